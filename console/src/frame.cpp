@@ -1,6 +1,9 @@
 #include "console/frame.hpp"
 
+#include <array>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -11,9 +14,9 @@ namespace console {
 namespace {
 
 // Large enough that a stream of any length takes few system calls; static, so the stack of
-// the original platform's small console programs is never at stake. The output holds the
-// answers to a whole buffer of input, as large as it, and a reservation beyond: a program
-// that answers many lines at once writes them with one call.
+// the original platform's small console programs is never at stake. The output holds as
+// much as the input and the most one reservation asks beyond: answer_lines answers a whole
+// buffer of input, whose answers are no longer than its lines, with one write.
 char input_buffer[1 << 17];
 char output_buffer[sizeof input_buffer + Output::max_reserve];
 
@@ -63,11 +66,35 @@ int answer(const Program& program, std::string_view asked) {
   const std::string text =
       asked == "--help" ? help_text(program)
                         : std::string(program.name) + " (console programs) " + CONSOLE_VERSION "\n";
-  if (const int error = write_all_to(1, text); error != 0) {
-    report(program.name, Failure(0, std::string("write error: ") + std::strerror(error)));
+  StandardOutput sink;
+  std::array<char, Output::min_buffer_size> buffer;
+  Output out(sink, buffer);
+  try {
+    out.put(text);
+    out.close();
+  } catch (const Failure& failure) {
+    report(program.name, failure);
     return 1;
   }
   return 0;
+}
+
+// Runs the job, then ends the output; why it could not finish, if it could not. Whatever
+// escapes the job is one line of report like any failure, never an abort.
+std::optional<Failure> failure_of(Job job, Input& in, Output& out) {
+  try {
+    job(in, out);
+    out.close();
+    return std::nullopt;
+  } catch (const Failure& failure) {
+    return failure;
+  } catch (const std::bad_alloc&) {
+    return Failure(0, "out of memory");
+  } catch (const std::exception& error) {
+    return Failure(0, error.what());
+  } catch (...) {
+    return Failure(0, "unexpected error");
+  }
 }
 
 }  // namespace
@@ -88,26 +115,23 @@ int run(const Program& program, int argc, const char* const* argv) {
   StandardOutput sink;
   Output out(sink, output_buffer);
   Input in(source, input_buffer, &out);
-  int status = 0;
-  try {
-    program.job(in, out);
-    out.flush();
-  } catch (const Failure& failure) {
-    status = 1;
+  const std::optional<Failure> failure = failure_of(program.job, in, out);
+  if (failure) {
     // What a program that writes as it reads wrote for earlier input stays written, before
     // the refusal; if it cannot be written, that is reported after the refusal.
     std::optional<Failure> lost;
     try {
-      out.flush();
+      out.close();
     } catch (const Failure& write_failure) {
       lost = write_failure;
     }
-    report(name, failure);
+    report(name, *failure);
     if (lost) report(name, *lost);
   }
   source.give_back(in.unread());
-  pause(sink.line_open());
-  return status;
+  // Input that could not be read is no terminal to wait on.
+  if (!source.failed()) closing_pause(sink.left_inside_line_on_input_terminal());
+  return failure ? 1 : 0;
 }
 
 }  // namespace console

@@ -94,25 +94,32 @@ class Input::Word {
   bool cut_ = false;
 };
 
-Input::Input(Source& source, std::span<char> buffer, Output* tied)
+Input::Input(Source& source, std::span<char> buffer, Output* tied, std::int64_t first_line)
     : source_(source),
       tied_(tied),
       begin_(buffer.data()),
       next_(buffer.data()),
       end_(buffer.data()),
-      limit_(buffer.data() + buffer.size()) {
+      limit_(buffer.data() + buffer.size()),
+      line_(first_line) {
   static_assert(min_buffer_size > max_look_ahead);
   assert(buffer.size() >= min_buffer_size);
 }
 
 bool Input::fill() {
+  if (!read_more()) return false;
+  if (!started_) start_text();
+  return true;
+}
+
+bool Input::read_more() {
   if (source_done_) return false;
   if (tied_ != nullptr) tied_->flush();
   if (next_ != begin_) {
-    const auto unread = end_ - next_;
-    std::memmove(begin_, next_, static_cast<std::size_t>(unread));
+    const auto kept = end_ - next_;
+    std::memmove(begin_, next_, static_cast<std::size_t>(kept));
     next_ = begin_;
-    end_ = begin_ + unread;
+    end_ = begin_ + kept;
   }
   // A read of no bytes would look like the end of the input. There is always room: no read
   // looks max_look_ahead bytes past what it consumed, and the buffer holds more than that.
@@ -124,18 +131,25 @@ bool Input::fill() {
     return false;
   }
   end_ += got.size;
-  if (!started_) start_text();
   return true;
 }
 
 void Input::start_text() {
   started_ = true;
-  // More is read only while the bytes so far may begin a mark.
-  const int first = peek_refill(0);
-  if (first == 0xef && peek_refill(1) == 0xbb && peek_refill(2) == 0xbf) {
+  // Whether the input starts with `mark`. More is read only while the bytes so far may begin
+  // it, so that typed input is never waited for beyond its first byte.
+  const auto starts_with = [this](std::string_view mark) {
+    for (std::size_t i = 0; i < mark.size(); ++i) {
+      while (static_cast<std::size_t>(end_ - next_) <= i) {
+        if (!read_more()) return false;
+      }
+      if (next_[i] != mark[i]) return false;
+    }
+    return true;
+  };
+  if (starts_with("\xef\xbb\xbf")) {
     next_ += 3;
-  } else if ((first == 0xff && peek_refill(1) == 0xfe) ||
-             (first == 0xfe && peek_refill(1) == 0xff)) {
+  } else if (starts_with("\xff\xfe") || starts_with("\xfe\xff")) {
     refuse(1, "text in ASCII or UTF-8", "a UTF-16 byte-order mark (save the file as UTF-8)");
   }
 }
@@ -149,7 +163,7 @@ int Input::peek_refill(std::size_t ahead) {
 }
 
 char Input::take() {
-  line_open_ = true;
+  line_started_ = true;
   return *next_++;
 }
 
@@ -169,13 +183,13 @@ void Input::skip_space() {
     char* at = start;
     for (; at != end && is_space(*at); ++at)
       line_ += *at == '\n';
-    if (at != start) line_open_ = at[-1] != '\n';
+    if (at != start) line_started_ = at[-1] != '\n';
     next_ = at;
   } while (next_ == end_ && fill());
 }
 
 std::int64_t Input::line_number() const {
-  const bool past_last_line = !line_open_ && source_done_ && next_ == end_;
+  const bool past_last_line = !line_started_ && source_done_ && next_ == end_;
   return past_last_line && line_ > 1 ? line_ - 1 : line_;
 }
 
@@ -203,7 +217,7 @@ std::int32_t Input::whole() {
   std::uint64_t magnitude = 0;
   bool too_large = false;
   // Straight over the buffer, refilled when the digits reach its end.
-  line_open_ = true;
+  line_started_ = true;
   do {
     char* const end = end_;
     char* at = next_;
@@ -323,10 +337,10 @@ float Input::real() {
 
 std::string_view Input::buffered_lines() {
   for (;;) {
-    const std::string_view unread(next_, static_cast<std::size_t>(end_ - next_));
-    const std::size_t last_feed = unread.rfind('\n');
-    if (last_feed != std::string_view::npos) return unread.substr(0, last_feed + 1);
-    if (unread.size() >= max_look_ahead || !fill()) return {};
+    const std::string_view held(next_, static_cast<std::size_t>(end_ - next_));
+    const std::size_t last_feed = held.rfind('\n');
+    if (last_feed != std::string_view::npos) return held.substr(0, last_feed + 1);
+    if (held.size() >= max_look_ahead || !fill()) return {};
   }
 }
 
@@ -335,12 +349,12 @@ void Input::skip_lines(std::size_t size, std::int64_t lines) {
   assert(std::count(next_, next_ + size, '\n') == lines);
   next_ += size;
   line_ += lines;
-  if (lines > 0) line_open_ = false;
+  if (lines > 0) line_started_ = false;
 }
 
 std::string_view Input::line(std::size_t longest) {
+  assert(longest <= max_line);
   const std::size_t whole_line = longest + 2;  // the characters, then CR LF
-  assert(whole_line <= max_look_ahead);
   for (;;) {
     const auto available = static_cast<std::size_t>(end_ - next_);
     char* const feed =
@@ -352,13 +366,13 @@ std::string_view Input::line(std::size_t longest) {
       if (length > longest || (feed == nullptr && available >= whole_line)) {
         refuse_long_line(line_, longest);
       }
-      if (feed == nullptr && available == 0 && !line_open_) {
+      if (feed == nullptr && available == 0 && !line_started_) {
         refuse(line_number(), "a line", "end of input");
       }
       const std::string_view text(next_, length);
       next_ = feed != nullptr ? feed + 1 : end_;
       ++line_;
-      line_open_ = false;
+      line_started_ = false;
       return text;
     }
   }

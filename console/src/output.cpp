@@ -16,6 +16,10 @@ namespace {
 constexpr std::array<std::uint64_t, 10> powers_of_ten = {
     1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
 
+[[noreturn, gnu::cold]] void write_failed(int error) {
+  throw Failure(0, std::string("write error: ") + std::strerror(error));
+}
+
 }  // namespace
 
 Output::Output(Sink& sink, std::span<char> buffer)
@@ -38,9 +42,9 @@ void Output::put_across(std::string_view text) {
 
 void Output::whole(std::int32_t value, int width) {
   // A sign and ten digits, or the width.
-  constexpr std::size_t room = 16;
-  assert(width >= 0 && static_cast<std::size_t>(width) < room);
-  char* const start = reserve(room);
+  constexpr std::size_t widest = 16;
+  assert(width >= 0 && static_cast<std::size_t>(width) < widest);
+  char* const start = reserve(widest);
   char* at = start;
   auto magnitude = static_cast<std::int64_t>(value);
   if (magnitude < 0) {
@@ -106,9 +110,14 @@ void Output::flush() {
   const auto size = static_cast<std::size_t>(next_ - begin_);
   next_ = begin_;
   if (size == 0) return;
-  if (const int error = sink_.write_all(begin_, size); error != 0) {
-    throw Failure(0, std::string("write error: ") + std::strerror(error));
-  }
+  if (const int error = sink_.write_all(begin_, size); error != 0) write_failed(error);
+}
+
+void Output::close() {
+  if (closed_) return;
+  closed_ = true;
+  flush();
+  if (const int error = sink_.close(); error != 0) write_failed(error);
 }
 
 }  // namespace console

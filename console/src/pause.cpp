@@ -1,36 +1,81 @@
 #include "pause.hpp"
 
+#include <string_view>
+
+#include "standard_streams.hpp"
+
 #ifdef _WIN32
 #include <windows.h>
-
-#include <cstdlib>
 #else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <string_view>
-
-#include "standard_streams.hpp"
+#include <cstddef>
 #endif
 
 namespace console {
 
 #ifdef _WIN32
 
-void pause(bool) {
-  // Keys typed before the prompt appeared must not end the pause.
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode = 0;
-  if (input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode)) {
-    (void)FlushConsoleInputBuffer(input);
+namespace {
+
+// The command interpreter's own prompt, to the letter.
+constexpr std::string_view prompt = "Press any key to continue . . . ";
+
+// Whether the event is a key pressed down, other than a key that only changes others (Shift,
+// Ctrl, Alt, the locks).
+bool is_key_press(const INPUT_RECORD& record) {
+  if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) return false;
+  switch (record.Event.KeyEvent.wVirtualKeyCode) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+      return false;
+    default:
+      return true;
   }
-  (void)std::system("pause");
+}
+
+}  // namespace
+
+// With the console's own functions rather than the command interpreter: its prompt would go
+// to standard output, into a redirected result, and it would start a second process.
+void closing_pause(bool on_new_line) {
+  const HANDLE keys = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD saved_mode = 0;
+  if (keys == INVALID_HANDLE_VALUE || !GetConsoleMode(keys, &saved_mode)) return;
+  const HANDLE screen =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (screen == INVALID_HANDLE_VALUE) return;
+  const auto show = [screen](std::string_view text) {
+    DWORD written = 0;
+    (void)WriteConsoleA(screen, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  };
+  if (on_new_line) show("\r\n");
+  show(prompt);
+  // Only a key pressed after the prompt appeared counts; Ctrl-C still ends the program.
+  (void)FlushConsoleInputBuffer(keys);
+  (void)SetConsoleMode(keys,
+                       saved_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (!ReadConsoleInputW(keys, &record, 1, &got) || (got == 1 && is_key_press(record))) break;
+  }
+  (void)SetConsoleMode(keys, saved_mode);
+  show("\r\n");
+  CloseHandle(screen);
 }
 
 #else
@@ -48,13 +93,6 @@ termios saved_modes{};
 termios pause_modes{};
 int screen = -1;  // the terminal, open for writing the prompt
 
-bool same_terminal(int a, int b) {
-  struct stat first {};
-  struct stat second {};
-  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
-         S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
-}
-
 // The terminal standard input comes from, opened for writing: by its name, else as the
 // controlling terminal when it is that, else standard input itself when it is writable.
 // -1 when none can be written: then no prompt can be shown, and the pause does not wait.
@@ -71,6 +109,13 @@ int open_screen() {
   const int flags = ::fcntl(0, F_GETFL);
   if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) return ::fcntl(0, F_DUPFD_CLOEXEC, 3);
   return -1;
+}
+
+// Whether the program may take the terminal: it is not the program's controlling terminal,
+// or the program is in its foreground. A background job must leave it to the one in front.
+bool in_foreground() {
+  const pid_t foreground = ::tcgetpgrp(0);
+  return foreground == -1 || foreground == ::getpgrp();
 }
 
 // Shows the prompt, then sets the pause's mode, discarding what was typed before: only a key
@@ -127,50 +172,84 @@ extern "C" void on_stop(int) {
   errno = error;
 }
 
+// Every signal whose default action ends the program, but SIGKILL, which cannot be caught:
+// the standard ones, those of some systems, and the real-time ones.
+constexpr std::array standard_ending_signals = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
 struct Handler {
   int signal_number;
   void (*handle)(int);
 };
 
-constexpr std::array<Handler, 6> handlers = {{{SIGINT, on_ending_signal},
-                                              {SIGTERM, on_ending_signal},
-                                              {SIGHUP, on_ending_signal},
-                                              {SIGQUIT, on_ending_signal},
-                                              {SIGTSTP, on_stop},
-                                              {SIGCONT, on_continue}}};
+// The handlers while the pause waits: the ending signals, the stop and the continue.
+class Handlers {
+ public:
+  Handlers() {
+    for (const int signal_number : standard_ending_signals)
+      add(signal_number, on_ending_signal);
+#ifdef SIGRTMIN
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+      add(signal_number, on_ending_signal);
+#endif
+    add(SIGTSTP, on_stop);
+    add(SIGCONT, on_continue);
+  }
 
-using Actions = std::array<struct sigaction, handlers.size()>;
+  // The handled signals, each blocked while any handler runs.
+  const sigset_t& signals() const {
+    return signals_;
+  }
 
-// The handled signals, each blocked while any handler runs.
-sigset_t handled_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const Handler& handler : handlers)
-    sigaddset(&set, handler.signal_number);
-  return set;
-}
-
-// Installs the handlers, except for a signal the program was started with ignored, and
-// returns what they replace.
-Actions install_handlers() {
-  Actions before{};
-  for (std::size_t i = 0; i < handlers.size(); ++i) {
-    struct sigaction action {};
-    action.sa_handler = handlers[i].handle;
-    action.sa_mask = handled_signals();
-    action.sa_flags = SA_RESTART;
-    (void)::sigaction(handlers[i].signal_number, &action, &before[i]);
-    if (before[i].sa_handler == SIG_IGN) {
-      (void)::sigaction(handlers[i].signal_number, &before[i], nullptr);
+  // Installs the handlers, except for a signal the program was started with ignored, and
+  // keeps what they replace.
+  void install() {
+    for (std::size_t i = 0; i < count_; ++i) {
+      struct sigaction action {};
+      action.sa_handler = handlers_[i].handle;
+      action.sa_mask = signals_;
+      action.sa_flags = SA_RESTART;
+      (void)::sigaction(handlers_[i].signal_number, &action, &before_[i]);
+      if (before_[i].sa_handler == SIG_IGN) {
+        (void)::sigaction(handlers_[i].signal_number, &before_[i], nullptr);
+      }
     }
   }
-  return before;
-}
 
-void restore_handlers(const Actions& before) {
-  for (std::size_t i = 0; i < handlers.size(); ++i)
-    (void)::sigaction(handlers[i].signal_number, &before[i], nullptr);
-}
+  void restore() const {
+    for (std::size_t i = 0; i < count_; ++i)
+      (void)::sigaction(handlers_[i].signal_number, &before_[i], nullptr);
+  }
+
+ private:
+  static constexpr std::size_t most = 128;
+
+  void add(int signal_number, void (*handle)(int)) {
+    if (count_ == most) return;
+    handlers_[count_++] = {signal_number, handle};
+    sigaddset(&signals_, signal_number);
+  }
+
+  std::array<Handler, most> handlers_{};
+  std::array<struct sigaction, most> before_{};
+  std::size_t count_ = 0;
+  sigset_t signals_ = [] {
+    sigset_t none;
+    sigemptyset(&none);
+    return none;
+  }();
+};
 
 // One byte from the terminal within `wait_ms` (-1: however long it takes), or -1 when none
 // comes or the terminal is gone.
@@ -212,8 +291,8 @@ void read_key() {
 
 }  // namespace
 
-void pause(bool output_line_open) {
-  if (::isatty(0) == 0 || ::tcgetattr(0, &saved_modes) != 0) return;
+void closing_pause(bool on_new_line) {
+  if (::isatty(0) == 0 || !in_foreground() || ::tcgetattr(0, &saved_modes) != 0) return;
   screen = open_screen();
   if (screen < 0) return;
 
@@ -225,21 +304,19 @@ void pause(bool output_line_open) {
 
   // The handled signals wait while the terminal changes mode; they are taken only while the
   // pause waits for the key.
-  const sigset_t handled = handled_signals();
+  static Handlers handlers;
   sigset_t unblocked;
-  (void)::sigprocmask(SIG_BLOCK, &handled, &unblocked);
-  const Actions before = install_handlers();
+  (void)::sigprocmask(SIG_BLOCK, &handlers.signals(), &unblocked);
+  handlers.install();
 
-  // Output left inside a line on this terminal would run into the prompt.
-  const bool own_line = output_line_open && same_terminal(1, screen);
-  if (show_prompt(own_line ? "\n" : "")) {
+  if (show_prompt(on_new_line ? "\n" : "")) {
     (void)::sigprocmask(SIG_SETMASK, &unblocked, nullptr);
     read_key();
-    (void)::sigprocmask(SIG_BLOCK, &handled, nullptr);
+    (void)::sigprocmask(SIG_BLOCK, &handlers.signals(), nullptr);
   }
   restore_terminal();
   (void)write_all_to(screen, "\n");
-  restore_handlers(before);
+  handlers.restore();
   (void)::sigprocmask(SIG_SETMASK, &unblocked, nullptr);
   ::close(screen);
 }

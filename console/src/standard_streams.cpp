@@ -3,9 +3,12 @@
 #include <cerrno>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -13,13 +16,16 @@ namespace console {
 namespace {
 
 #ifdef _WIN32
-// The C runtime's descriptors in text mode: CR LF becomes a line feed on the way in and
-// back on the way out.
+// Reads and writes through the C runtime's descriptors. Output is in text mode: a line feed
+// goes out as CR LF, the platform's line end.
 long read_fd(int fd, char* data, std::size_t size) {
   return _read(fd, data, static_cast<unsigned>(size > 1u << 30 ? 1u << 30 : size));
 }
 long write_fd(int fd, const char* data, std::size_t size) {
   return _write(fd, data, static_cast<unsigned>(size > 1u << 30 ? 1u << 30 : size));
+}
+int close_fd(int fd) {
+  return _close(fd);
 }
 constexpr short to_read = 0;
 constexpr short to_write = 0;
@@ -27,12 +33,19 @@ constexpr short to_write = 0;
 bool waited(int, short) {
   return errno == EINTR;
 }
+bool is_console(int fd) {
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
+}
 #else
 long read_fd(int fd, char* data, std::size_t size) {
   return ::read(fd, data, size);
 }
 long write_fd(int fd, const char* data, std::size_t size) {
   return ::write(fd, data, size);
+}
+int close_fd(int fd) {
+  return ::close(fd);
 }
 constexpr short to_read = POLLIN;
 constexpr short to_write = POLLOUT;
@@ -51,6 +64,19 @@ bool waited(int fd, short events) {
 
 }  // namespace
 
+#ifdef _WIN32
+bool same_terminal(int a, int b) {
+  return is_console(a) && is_console(b);
+}
+#else
+bool same_terminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
+         S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
+}
+#endif
+
 int write_all_to(int fd, std::string_view text) {
   while (!text.empty()) {
     const long written = write_fd(fd, text.data(), text.size());
@@ -64,27 +90,55 @@ int write_all_to(int fd, std::string_view text) {
   return 0;
 }
 
+StandardInput::StandardInput() {
+#ifdef _WIN32
+  if (!is_console(0)) (void)_setmode(0, _O_BINARY);
+#endif
+}
+
 Source::Result StandardInput::read_some(char* data, std::size_t size) {
   for (;;) {
     const long got = read_fd(0, data, size);
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
     const int error = errno;
-    if (!waited(0, to_read)) return {0, error};
+    if (!waited(0, to_read)) {
+      failed_ = true;
+      return {0, error};
+    }
   }
 }
 
 void StandardInput::give_back(std::size_t size) {
+  if (size == 0) return;
 #ifdef _WIN32
-  // In text mode the bytes read are not the bytes of the file: leave the offset alone.
-  (void)size;
+  // Typed input is in the console's text mode, and a console cannot seek anyway.
+  if (!is_console(0)) (void)_lseeki64(0, -static_cast<long long>(size), SEEK_CUR);
 #else
-  if (size > 0) (void)::lseek(0, -static_cast<off_t>(size), SEEK_CUR);
+  (void)::lseek(0, -static_cast<off_t>(size), SEEK_CUR);
 #endif
 }
 
 int StandardOutput::write_all(const char* data, std::size_t size) {
-  if (size > 0) line_open_ = data[size - 1] != '\n';
-  return write_all_to(1, {data, size});
+  if (size == 0) return 0;
+  written_ = true;
+  inside_line_ = data[size - 1] != '\n';
+  const int error = write_all_to(1, {data, size});
+  failed_ = failed_ || error != 0;
+  return error;
+}
+
+int StandardOutput::close() {
+  on_input_terminal_ = same_terminal(1, 0);
+  closed_ = true;
+  const int error = close_fd(1) == 0 ? 0 : errno;
+  // A failed write was reported already; a closed output that nothing was written to is
+  // no failure; an interrupted close has closed all the same.
+  if (failed_ || error == EINTR || (error == EBADF && !written_)) return 0;
+  return error;
+}
+
+bool StandardOutput::left_inside_line_on_input_terminal() const {
+  return inside_line_ && (closed_ ? on_input_terminal_ : same_terminal(1, 0));
 }
 
 void write_error(std::string_view text) {

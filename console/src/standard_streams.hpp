@@ -9,28 +9,47 @@ namespace console {
 
 class StandardInput final : public Source {
  public:
+  // On Windows, a file or pipe is read as the bytes it holds, as everywhere else; typed input
+  // keeps the console's own rules (CR LF, and Ctrl-Z then Enter to end it).
+  StandardInput();
+
   Result read_some(char* data, std::size_t size) override;
 
   // Gives the last `size` bytes read back to a seekable input, so that whoever reads it next
   // (a shell script's next command, say) starts right after what was consumed. Pipes and
   // terminals cannot take bytes back and are left as they are.
   void give_back(std::size_t size);
+
+  // Whether a read failed.
+  bool failed() const { return failed_; }
+
+ private:
+  bool failed_ = false;
 };
 
 class StandardOutput final : public Sink {
  public:
   int write_all(const char* data, std::size_t size) override;
+  int close() override;
 
-  // Whether something was written and its last byte was no line feed.
-  bool line_open() const { return line_open_; }
+  // Whether the output went to the terminal that standard input comes from and was left
+  // inside a line there: a prompt on that terminal then starts on a line of its own.
+  bool left_inside_line_on_input_terminal() const;
 
  private:
-  bool line_open_ = false;
+  bool written_ = false;
+  bool inside_line_ = false;
+  bool failed_ = false;
+  bool closed_ = false;
+  bool on_input_terminal_ = false;  // known once closed
 };
+
+// Whether the two descriptors are the same terminal; on Windows, both the console.
+bool same_terminal(int a, int b);
 
 // Writes all of `text` to the descriptor, going on after interruptions and waiting while a
 // non-blocking descriptor is full; returns 0, or the error number of a write that failed.
-int write_all_to(int fd, std::string_view text);
+[[nodiscard]] int write_all_to(int fd, std::string_view text);
 
 // Writes one diagnostic to standard error, unbuffered; errors are ignored.
 void write_error(std::string_view text);

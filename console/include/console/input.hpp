@@ -22,7 +22,7 @@ class Source {
 
   // Stores up to `size` bytes at `data`, returning what is available rather than waiting for
   // `size` bytes.
-  virtual Result read_some(char* data, std::size_t size) = 0;
+  [[nodiscard]] virtual Result read_some(char* data, std::size_t size) = 0;
 
  protected:
   ~Source() = default;
@@ -34,15 +34,19 @@ class Source {
 // on Windows write one, is skipped; UTF-16 is refused.
 class Input {
  public:
-  // The most any read looks at beyond what it consumes: a whole line of the longest length a
-  // program may ask for, with its CR LF.
-  static constexpr std::size_t max_look_ahead = 256;
+  // The longest line line() reads. A line is judged whole, so it is held in the buffer with
+  // its CR LF: this bounds what any read looks at beyond what it consumes, and 1 KiB of
+  // look-ahead is ample for lines typed or written in a fixed layout.
+  static constexpr std::size_t max_line = 1022;
+  static constexpr std::size_t max_look_ahead = max_line + 2;
   // A buffer must hold more than the look-ahead, so that a refill always has room.
   static constexpr std::size_t min_buffer_size = 2 * max_look_ahead;
 
   // `tied`, when given, is flushed before every wait for more input, so that whoever feeds
-  // the program sees the answers to what it has sent so far.
-  Input(Source& source, std::span<char> buffer, Output* tied = nullptr);
+  // the program sees the answers to what it has sent so far. `first_line` is the number the
+  // count of lines starts at: 1 for a whole input.
+  Input(Source& source, std::span<char> buffer, Output* tied = nullptr,
+        std::int64_t first_line = 1);
 
   // Skips white space, then reads an optionally signed decimal number of 32 bits.
   std::int32_t whole();
@@ -51,8 +55,8 @@ class Input {
   // exponent, rounded once to single precision. It must be finite in single precision.
   float real();
 
-  // Reads the rest of the current line, which must be at most `longest` characters (with
-  // longest + 2 at most max_look_ahead), and consumes its line feed; a carriage return right
+  // Reads the rest of the current line, which must be at most `longest` characters (at most
+  // max_line), and consumes its line feed; a carriage return right
   // before the line feed is not part of it. The view is valid until the next read.
   std::string_view line(std::size_t longest);
 
@@ -86,7 +90,10 @@ class Input {
   // Consumes the sign `c` into `word`, if it is one, and peeks at the byte after it; true for
   // a minus.
   bool take_sign(int& c, Word& word);
+  // Reads more, after the first read judging the text's start; false at the end of the input.
   bool fill();
+  // Reads more into the buffer; false at the end of the input.
+  bool read_more();
   // At the first read: a byte-order mark, if the input starts with one.
   void start_text();
   void skip_space();
@@ -103,8 +110,8 @@ class Input {
   char* limit_;
   bool source_done_ = false;
   bool started_ = false;
-  bool line_open_ = false;  // something of the current line has been consumed
-  std::int64_t line_ = 1;
+  bool line_started_ = false;  // something of the current line has been consumed
+  std::int64_t line_;
 };
 
 }  // namespace console

@@ -14,19 +14,24 @@ namespace console {
 class Sink {
  public:
   // Writes all `size` bytes; returns 0, or when that fails an error number from <cerrno>.
-  virtual int write_all(const char* data, std::size_t size) = 0;
+  [[nodiscard]] virtual int write_all(const char* data, std::size_t size) = 0;
+
+  // Ends the output once all is written, as closing a file does; returns 0, or the error
+  // number of a write that failed only now (some file systems report one only then).
+  [[nodiscard]] virtual int close() { return 0; }
 
  protected:
   ~Sink() = default;
 };
 
-// Buffered output in the programs' formats. The buffer is written out when it is full and on
-// flush; a write that fails throws Failure and drops what was pending.
+// Buffered output in the programs' formats. The buffer is written out when it is full, on
+// flush and on close; a write that fails throws Failure and drops what was pending.
 class Output {
  public:
-  static constexpr std::size_t min_buffer_size = 512;
-  // The most one reserve may ask for: any buffer has room for it once it is written out.
-  static constexpr std::size_t max_reserve = min_buffer_size;
+  // The most make_room may ask for: a whole line of input, with room to spare for writing
+  // its answer in wide steps. Any buffer holds it once it is written out.
+  static constexpr std::size_t max_reserve = 2048;
+  static constexpr std::size_t min_buffer_size = max_reserve;
 
   Output(Sink& sink, std::span<char> buffer);
 
@@ -49,18 +54,23 @@ class Output {
   // All the room left straight in the buffer, at least `size` bytes (at most max_reserve):
   // what is pending is written out first when less is left. `commit` then takes the bytes
   // written, up to `end`.
-  std::span<char> room(std::size_t size) {
+  std::span<char> make_room(std::size_t size) {
     assert(size <= max_reserve);
     if (static_cast<std::size_t>(end_ - next_) < size) flush();
     return {next_, end_};
   }
-  // Room for `size` bytes, as room() gives it.
-  char* reserve(std::size_t size) { return room(size).data(); }
   void commit(char* end) { next_ = end; }
 
+  // Writes out what is pending.
   void flush();
 
+  // Writes out what is pending and ends the output; a write that fails only now throws
+  // Failure as any other. Once closed, it stays closed: a second call does nothing.
+  void close();
+
  private:
+  // Room for `size` bytes, as make_room() gives it.
+  char* reserve(std::size_t size) { return make_room(size).data(); }
   // Puts a text that does not fit what is left of the buffer, writing the buffer out between.
   void put_across(std::string_view text);
 
@@ -68,6 +78,7 @@ class Output {
   char* begin_;
   char* next_;
   char* end_;
+  bool closed_ = false;
 };
 
 }  // namespace console
