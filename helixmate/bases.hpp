@@ -2,12 +2,16 @@
 
 // The strands and their base letters, for both strand programs.
 
+#include <array>
 #include <cstddef>
 
 namespace helixmate {
 
 // The longest strand line either program holds, in characters.
 constexpr std::size_t max_strand_length = 254;
+
+// The base letters, each exchanged with its complement: A with T, C with G.
+constexpr std::array<char, 4> base_letters = {'A', 'C', 'G', 'T'};
 
 constexpr bool is_base(unsigned char c) {
   return c == 'A' || c == 'C' || c == 'G' || c == 'T';
@@ -24,9 +28,13 @@ constexpr char base_mate(unsigned char c) {
   return static_cast<char>(c ^ mate_flip(c));
 }
 
+static_assert(base_mate('A') == 'T' && base_mate('T') == 'A' && base_mate('C') == 'G' &&
+              base_mate('G') == 'C');
+
 // All ones for a base letter, zero for any other character. Made by negation rather than
 // chosen, so that every byte goes through the same arithmetic with no branch: the shape of
-// loop a compiler turns into vector instructions.
+// loop that compilers turn into vector instructions (GCC does at -O3, the release build's
+// level).
 constexpr unsigned char base_mask(unsigned char c) {
   return static_cast<unsigned char>(-static_cast<int>(is_base(c)));
 }
@@ -43,17 +51,8 @@ inline void mate_in_place(char* text, std::size_t size) {
 }
 
 // Writes the complement of each base letter of in[0, size) at `out`, dropping every other
-// character, and returns the end; `out` needs room for `size` bytes. A line of bases only,
-// the common case, takes one branch-free pass that the compiler turns into vector
-// instructions; any other line is written again, one character at a time.
+// character, and returns the end; `out` needs room for `size` bytes.
 inline char* write_base_mates(const char* in, std::size_t size, char* out) {
-  unsigned char all_bases = 0xff;
-  for (std::size_t i = 0; i < size; ++i) {
-    const auto c = static_cast<unsigned char>(in[i]);
-    out[i] = base_mate(c);
-    all_bases &= base_mask(c);
-  }
-  if (all_bases != 0) return out + size;
   for (std::size_t i = 0; i < size; ++i) {
     const auto c = static_cast<unsigned char>(in[i]);
     *out = base_mate(c);

@@ -1,6 +1,5 @@
 #include "strand_lines.hpp"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -12,6 +11,11 @@
 #include <immintrin.h>
 #endif
 
+#if defined(__aarch64__) && !defined(__ARM_BIG_ENDIAN)
+#define HELIXMATE_NEON 1
+#include <arm_neon.h>
+#endif
+
 namespace helixmate {
 namespace {
 
@@ -20,19 +24,20 @@ constexpr std::size_t block = 64;
 static_assert(max_strand_length + 1 >= block);
 static_assert(mate_slack >= block);
 
-// What matters about each byte of a block, one bit per byte.
+// What matters about each byte of a block, one bit per byte, bit i for byte i.
 struct Masks {
   std::uint64_t feeds;    // line feeds
   std::uint64_t returns;  // carriage returns
   std::uint64_t bases;    // base letters
 };
 
-// Which bytes of a block are answered: the base letters, and the line feeds that end a line
-// of at least one character. A line feed ends an empty line when it starts a line itself,
-// or when it follows a carriage return that does.
-class Kept {
+// Picks which bytes of each block are answered: the base letters, and the line feeds that
+// end a line of at least one character. A line feed ends an empty line when it starts a line
+// itself, or when it follows a carriage return that does. Blocks are given in order: where
+// the lines of one start depends on the block before.
+class KeptBytes {
  public:
-  std::uint64_t operator()(const Masks& m) {
+  std::uint64_t of_block(const Masks& m) {
     const std::uint64_t starts = (m.feeds << 1) | starts_carry_;
     const std::uint64_t first_returns = m.returns & starts;
     const std::uint64_t empty_ends = starts | (first_returns << 1) | first_return_carry_;
@@ -53,6 +58,11 @@ bool too_long(const char* data, std::size_t start, std::size_t feed) {
   return length > max_strand_length;
 }
 
+// The bits of `mask` up to and including bit `last`.
+constexpr std::uint64_t up_to(std::uint64_t mask, int last) {
+  return mask & (~std::uint64_t{0} >> (63 - last));
+}
+
 // The last bytes of a span, as a whole block padded with zeros, which are nothing to keep.
 class Tail {
  public:
@@ -65,21 +75,18 @@ class Tail {
   std::array<char, block> bytes_{};
 };
 
-template <typename Isa>
-Mated mate_with(std::string_view lines, std::int64_t most, char* out);
-
-// The answers to a span's whole lines, block by block: each block's masks give both its
-// answers and where its lines end.
+// The answers to a span's whole lines, block by block: each block's masks, from `Isa`, give
+// both its answers and where its lines end.
 template <typename Isa>
 class Answers {
  public:
   Answers(std::string_view lines, std::int64_t most, char* out)
-      : lines_(lines), first_(out), out_(out), left_(most) {}
+      : lines_(lines), out_(out), left_(most), last_line_out_(out) {}
 
   // Answers the block at `at`, whose bytes are at `bytes`; false once the answers end.
   bool step(const char* bytes, std::size_t at) {
-    const Masks masks = Isa::masks(bytes);
-    std::uint64_t answered = kept_(masks);
+    const Masks masks = isa_.masks(bytes);
+    std::uint64_t answered = kept_.of_block(masks);
     if (std::uint64_t feeds = masks.feeds; feeds == 0) {
       ++blocks_without_feed_;
     } else {
@@ -97,24 +104,31 @@ class Answers {
         // The last line to take ends in this block: nothing after its line feed counts.
         for (std::int64_t skip = left_; skip > 1; --skip)
           feeds &= feeds - 1;
-        const auto last = static_cast<unsigned>(std::countr_zero(feeds));
-        answered &= ~std::uint64_t{0} >> (63 - last);
-        feeds &= ~std::uint64_t{0} >> (63 - last);
+        const int last = std::countr_zero(feeds);
+        answered = up_to(answered, last);
+        feeds = up_to(feeds, last);
         found = left_;
       }
       count_ += found;
       left_ -= found;
       last_feeds_ = feeds;
       last_feeds_at_ = at;
+      last_feeds_answered_ = answered;
+      last_line_out_ = out_;
     }
-    out_ = Isa::put_kept(bytes, answered, out_);
+    out_ = isa_.put_kept(bytes, answered, out_);
     return left_ > 0;
   }
 
+  // What was taken and written. Before a line too long, the answers end with the line
+  // before it, although more of them may have been written.
   Mated result() const {
-    // Rare, and the end of the run: the lines before the one too long, answered again.
-    if (too_long_) return mate_with<Isa>(lines_.substr(0, start()), count_, first_);
-    return {start(), count_, out_};
+    if (!too_long_) return {start(), count_, out_};
+    char* end = last_line_out_;
+    if (last_feeds_ != 0) {
+      end += std::popcount(up_to(last_feeds_answered_, 63 - std::countl_zero(last_feeds_)));
+    }
+    return {start(), count_, end};
   }
 
  private:
@@ -125,14 +139,16 @@ class Answers {
                : last_feeds_at_ + block - static_cast<std::size_t>(std::countl_zero(last_feeds_));
   }
 
+  Isa isa_;
   std::string_view lines_;
-  char* first_;
   char* out_;
-  Kept kept_;
+  KeptBytes kept_;
   std::int64_t left_;
   std::int64_t count_ = 0;
-  std::uint64_t last_feeds_ = 0;
+  std::uint64_t last_feeds_ = 0;  // the line feeds of the last block that had any
   std::size_t last_feeds_at_ = 0;
+  std::uint64_t last_feeds_answered_ = 0;  // and which of its bytes were answered
+  char* last_line_out_;                    // where its answers start
   int blocks_without_feed_ = 0;
   bool too_long_ = false;
 };
@@ -152,35 +168,267 @@ Mated mate_with(std::string_view lines, std::int64_t most, char* out) {
   return answers.result();
 }
 
-// One line at a time, for any processor: each line's base letters in one branch-free pass.
-Mated mate_portable(std::string_view lines, std::int64_t most, char* out) {
-  std::int64_t count = 0;
-  std::size_t start = 0;
-  while (count < most && start < lines.size()) {
-    const std::size_t feed = lines.find('\n', start);
-    if (feed == std::string_view::npos || too_long(lines.data(), start, feed)) break;
-    const std::size_t length = feed - start;
-    out = write_base_mates(lines.data() + start, length, out);
-    // A line of at least one character, a carriage return before the feed not counted.
-    if (length > 1 || (length == 1 && lines[start] != '\r')) *out++ = '\n';
-    start = feed + 1;
-    ++count;
+// By the low four bits of a byte, the one base letter that has them, for the paths that
+// look bytes up by nibble: no two base letters share their low four bits. A nibble of no
+// base letter holds a byte whose low bits differ, so that nothing matches it.
+constexpr std::array<char, 16> letter_by_nibble = [] {
+  std::array<char, 16> table{};
+  for (std::size_t nibble = 0; nibble < table.size(); ++nibble)
+    table[nibble] = static_cast<char>(nibble ^ 1);
+  for (const char letter : base_letters)
+    table[static_cast<std::size_t>(letter & 0xf)] = letter;
+  return table;
+}();
+
+// By the same nibble, what a base letter is XORed with to give its mate; 0 for any other,
+// so that a line feed stays one.
+constexpr std::array<char, 16> flip_by_nibble = [] {
+  std::array<char, 16> table{};
+  for (const char letter : base_letters) {
+    table[static_cast<std::size_t>(letter & 0xf)] =
+        static_cast<char>(mate_flip(static_cast<unsigned char>(letter)));
   }
-  return {start, count, out};
+  return table;
+}();
+
+static_assert(
+    [] {
+      for (const char letter : base_letters) {
+        if (letter_by_nibble[static_cast<std::size_t>(letter & 0xf)] != letter) return false;
+      }
+      return flip_by_nibble['\n' & 0xf] == 0;
+    }(),
+    "two base letters share a nibble, or a line feed would change");
+
+// For each set of kept bytes among eight, where they are: the shuffle that packs them, one
+// byte per place, and how many there are.
+struct Packing {
+  std::array<std::uint64_t, 256> order;
+  std::array<std::uint8_t, 256> count;
+};
+
+constexpr Packing packing = [] {
+  Packing table{};
+  for (std::size_t kept = 0; kept < 256; ++kept) {
+    std::uint64_t order = 0;
+    int placed = 0;
+    for (int i = 0; i < 8; ++i) {
+      if ((kept >> i) & 1) order |= static_cast<std::uint64_t>(i) << (8 * placed++);
+    }
+    table.order[kept] = order;
+    table.count[kept] = static_cast<std::uint8_t>(placed);
+  }
+  return table;
+}();
+
+// ---- any processor: 64-bit words and the vector extensions of GCC and Clang
+
+// A 64-bit word of eight bytes, the first byte lowest whatever the processor's byte order.
+std::uint64_t load_word(const unsigned char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
 }
+
+void store_word(std::uint64_t word, char* out) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(out, &word, sizeof word);
+}
+
+// For each set of kept bytes among eight, the masks that pack them toward the first byte in
+// three steps, moving each byte by 1, 2 and 4 places as the count of dropped bytes before it
+// has those bits: the packing of Hacker's Delight's compress, by bytes. Its first mask
+// keeps only the kept bytes.
+struct Compress {
+  std::array<std::array<std::uint64_t, 4>, 256> masks;
+};
+
+constexpr Compress compress = [] {
+  Compress table{};
+  for (std::size_t kept = 0; kept < 256; ++kept) {
+    std::uint64_t keep = 0;
+    std::array<int, 8> dropped_before{};
+    int dropped = 0;
+    for (int i = 0; i < 8; ++i) {
+      dropped_before[static_cast<std::size_t>(i)] = dropped;
+      if ((kept >> i) & 1) {
+        keep |= std::uint64_t{0xff} << (8 * i);
+      } else {
+        ++dropped;
+      }
+    }
+    table.masks[kept][0] = keep;
+    // Before each step, where each kept byte then is; it moves in the steps whose bit its
+    // count of dropped bytes has.
+    std::array<int, 8> at{0, 1, 2, 3, 4, 5, 6, 7};
+    for (int step = 0; step < 3; ++step) {
+      std::uint64_t moving = 0;
+      for (int i = 0; i < 8; ++i) {
+        const auto byte = static_cast<std::size_t>(i);
+        if (((kept >> i) & 1) == 0 || ((dropped_before[byte] >> step) & 1) == 0) continue;
+        moving |= std::uint64_t{0xff} << (8 * at[byte]);
+        at[byte] -= 1 << step;
+      }
+      table.masks[kept][static_cast<std::size_t>(step) + 1] = moving;
+    }
+  }
+  return table;
+}();
+
+struct Portable {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+
+  static Bytes load(const char* data, std::size_t quarter) {
+    Bytes bytes;
+    std::memcpy(&bytes, data + 16 * quarter, sizeof bytes);
+    return bytes;
+  }
+  static Bytes all(unsigned char c) { return Bytes{} + c; }
+
+  // One bit per byte of four vectors whose bytes are all ones or all zeros: each byte keeps
+  // the bit of its place among eight, and a multiplication adds the eight.
+  std::uint64_t bits(const std::array<Bytes, 4>& yes) {
+    constexpr Bytes place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    for (std::size_t q = 0; q < 4; ++q) {
+      const Bytes placed = yes[q] & place;
+      std::memcpy(scratch_.data() + 16 * q, &placed, sizeof placed);
+    }
+    std::uint64_t mask = 0;
+    for (std::size_t eighth = 0; eighth < 8; ++eighth) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, scratch_.data() + 8 * eighth, sizeof word);
+      mask |= (word * 0x0101010101010101) >> 56 << (8 * eighth);
+    }
+    return mask;
+  }
+
+  // The masks, and the mates of the block, kept for put_kept.
+  Masks masks(const char* data) {
+    std::array<Bytes, 4> feeds, returns, bases;
+    for (std::size_t q = 0; q < 4; ++q) {
+      const Bytes bytes = load(data, q);
+      feeds[q] = bytes == all('\n');
+      returns[q] = bytes == all('\r');
+      bases[q] =
+          (bytes == all('A')) | (bytes == all('C')) | (bytes == all('G')) | (bytes == all('T'));
+      // C and G have bit 1, A and T not.
+      const Bytes flips = ((bytes & 2) == 0) ? all(mate_flip('A')) : all(mate_flip('C'));
+      const Bytes mates = bytes ^ (flips & bases[q]);
+      std::memcpy(mates_.data() + 16 * q, &mates, sizeof mates);
+    }
+    // Carriage returns are rare but for line ends: their mask is made only when there are.
+    const Bytes any_return = returns[0] | returns[1] | returns[2] | returns[3];
+    std::array<std::uint64_t, 2> words{};
+    std::memcpy(words.data(), &any_return, sizeof any_return);
+    return {bits(feeds), (words[0] | words[1]) == 0 ? 0 : bits(returns), bits(bases)};
+  }
+
+  // The mates of the kept bytes, packed at `out`, eight bytes at a time.
+  char* put_kept(const char*, std::uint64_t kept, char* out) const {
+    if (kept == ~std::uint64_t{0}) {
+      std::memcpy(out, mates_.data(), block);
+      return out + block;
+    }
+    for (std::size_t eighth = 0; eighth < 8; ++eighth) {
+      const auto& masks = compress.masks[(kept >> (8 * eighth)) & 0xff];
+      std::uint64_t word = load_word(mates_.data() + 8 * eighth) & masks[0];
+      for (std::size_t step = 0; step < 3; ++step) {
+        const std::uint64_t moving = word & masks[step + 1];
+        word = (word ^ moving) | (moving >> (8 << step));
+      }
+      store_word(word, out);
+      out += packing.count[(kept >> (8 * eighth)) & 0xff];
+    }
+    return out;
+  }
+
+ private:
+  std::array<unsigned char, block> scratch_;
+  std::array<unsigned char, block> mates_;
+};
+
+[[gnu::flatten]] Mated mate_portable(std::string_view lines, std::int64_t most, char* out) {
+  return mate_with<Portable>(lines, most, out);
+}
+
+#ifdef HELIXMATE_NEON
+
+// ---- 64-bit Arm: NEON, on every such processor
+
+struct Neon {
+  static uint8x16_t load(const char* data, std::size_t quarter) {
+    return vld1q_u8(reinterpret_cast<const std::uint8_t*>(data) + 16 * quarter);
+  }
+  static uint8x16_t table(const std::array<char, 16>& nibbles) {
+    return vld1q_u8(reinterpret_cast<const std::uint8_t*>(nibbles.data()));
+  }
+
+  // One bit per byte of four vectors whose bytes are all ones or all zeros: each byte keeps
+  // the bit of its place among eight, and pairwise sums gather the eights.
+  static std::uint64_t bits(uint8x16_t a, uint8x16_t b, uint8x16_t c, uint8x16_t d) {
+    const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const uint8x16_t ab = vpaddq_u8(vandq_u8(a, place), vandq_u8(b, place));
+    const uint8x16_t cd = vpaddq_u8(vandq_u8(c, place), vandq_u8(d, place));
+    const uint8x16_t abcd = vpaddq_u8(ab, cd);
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(abcd, abcd)), 0);
+  }
+
+  static Masks masks(const char* data) {
+    const uint8x16_t letters = table(letter_by_nibble);
+    const uint8x16_t low = vdupq_n_u8(0x0f);
+    const std::array<uint8x16_t, 4> bytes = {load(data, 0), load(data, 1), load(data, 2),
+                                             load(data, 3)};
+    std::array<uint8x16_t, 4> feeds, returns, bases;
+    for (std::size_t q = 0; q < 4; ++q) {
+      feeds[q] = vceqq_u8(bytes[q], vdupq_n_u8('\n'));
+      returns[q] = vceqq_u8(bytes[q], vdupq_n_u8('\r'));
+      bases[q] = vceqq_u8(bytes[q], vqtbl1q_u8(letters, vandq_u8(bytes[q], low)));
+    }
+    // Carriage returns are rare but for line ends: their mask is made only when there are.
+    const uint8x16_t any_return =
+        vorrq_u8(vorrq_u8(returns[0], returns[1]), vorrq_u8(returns[2], returns[3]));
+    return {bits(feeds[0], feeds[1], feeds[2], feeds[3]),
+            vmaxvq_u8(any_return) == 0 ? 0 : bits(returns[0], returns[1], returns[2], returns[3]),
+            bits(bases[0], bases[1], bases[2], bases[3])};
+  }
+
+  static char* put_kept(const char* data, std::uint64_t kept, char* out) {
+    const uint8x16_t flips = table(flip_by_nibble);
+    const uint8x16_t low = vdupq_n_u8(0x0f);
+    for (std::size_t q = 0; q < 4; ++q) {
+      const uint8x16_t bytes = load(data, q);
+      const uint8x16_t mates = veorq_u8(bytes, vqtbl1q_u8(flips, vandq_u8(bytes, low)));
+      const auto quarter = static_cast<unsigned>(kept >> (16 * q)) & 0xffff;
+      if (quarter == 0xffff) {  // a run of kept bytes, the common case
+        vst1q_u8(reinterpret_cast<std::uint8_t*>(out), mates);
+        out += 16;
+        continue;
+      }
+      for (unsigned half = 0; half < 2; ++half) {
+        const unsigned eight = (quarter >> (8 * half)) & 0xff;
+        // The shuffle's places, in the half of the vector these eight bytes are in.
+        const uint8x8_t order = vadd_u8(vcreate_u8(packing.order[eight]),
+                                        vdup_n_u8(static_cast<std::uint8_t>(8 * half)));
+        vst1_u8(reinterpret_cast<std::uint8_t*>(out), vqtbl1_u8(mates, order));
+        out += packing.count[eight];
+      }
+    }
+    return out;
+  }
+};
+
+[[gnu::flatten]] Mated mate_neon(std::string_view lines, std::int64_t most, char* out) {
+  return mate_with<Neon>(lines, most, out);
+}
+
+#endif
 
 #ifdef HELIXMATE_X86
 
-// By the low four bits of a byte, the one base letter that has them (A 0x41, C 0x43, T 0x54,
-// G 0x47), and what it is XORed with to give its mate; 0x0a, the line feed, is XORed with 0.
-// Nibbles of no base letter hold a byte whose low bits differ, so that nothing matches it;
-// a byte of 0x80 or more looks up 0, which it never equals.
-constexpr std::array<char, 16> letter_by_nibble = {1, 'A', 0, 'C', 'T', 0, 0, 'G',
-                                                   0, 0,   0, 0,   0,   0, 0, 0};
-constexpr std::array<char, 16> flip_by_nibble = {0, 0x15, 0, 0x04, 0x15, 0, 0, 0x04,
-                                                 0, 0,    0, 0,    0,    0, 0, 0};
+// ---- x86: SSSE3, AVX2 and AVX-512
 
-// The same, once for each 16 bytes of a wider register.
+// The same nibble tables, once for each 16 bytes of a wider register.
 template <std::size_t width>
 constexpr std::array<char, width> widened(const std::array<char, 16>& table) {
   std::array<char, width> copies{};
@@ -189,25 +437,12 @@ constexpr std::array<char, width> widened(const std::array<char, 16>& table) {
   return copies;
 }
 
-// For each set of kept bytes among eight, where they are: the shuffle that packs them.
-constexpr std::array<std::uint64_t, 256> packing = [] {
-  std::array<std::uint64_t, 256> table{};
-  for (std::size_t kept = 0; kept < 256; ++kept) {
-    std::uint64_t order = 0;
-    int placed = 0;
-    for (int i = 0; i < 8; ++i) {
-      if ((kept >> i) & 1) order |= static_cast<std::uint64_t>(i) << (8 * placed++);
-    }
-    table[kept] = order;
-  }
-  return table;
-}();
-
 #define HELIXMATE_SSSE3 gnu::target("ssse3,popcnt")
 #define HELIXMATE_AVX2 gnu::target("avx2,bmi,popcnt")
 #define HELIXMATE_AVX512 gnu::target("avx512f,avx512bw,avx512vbmi2,bmi,popcnt")
 
-// The mates of 16 bytes, and which are base letters.
+// The mates of 16 bytes, and which are base letters. A byte of 0x80 or more looks up 0,
+// which it never equals.
 [[HELIXMATE_SSSE3]] inline __m128i mates16(__m128i bytes) {
   const __m128i flips = _mm_loadu_si128(reinterpret_cast<const __m128i*>(flip_by_nibble.data()));
   return _mm_xor_si128(bytes, _mm_shuffle_epi8(flips, bytes));
@@ -226,9 +461,9 @@ constexpr std::array<std::uint64_t, 256> packing = [] {
 [[HELIXMATE_SSSE3]] inline char* put_kept16(__m128i mates, unsigned kept, char* out) {
   const unsigned low = kept & 0xff;
   const unsigned high = (kept >> 8) & 0xff;
-  const std::uint64_t high_order = packing[high] + 0x0808080808080808;  // the upper eight
-  const __m128i order =
-      _mm_set_epi64x(static_cast<long long>(high_order), static_cast<long long>(packing[low]));
+  const std::uint64_t high_order = packing.order[high] + 0x0808080808080808;  // the upper eight
+  const __m128i order = _mm_set_epi64x(static_cast<long long>(high_order),
+                                       static_cast<long long>(packing.order[low]));
   const __m128i packed = _mm_shuffle_epi8(mates, order);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
   out += std::popcount(low);
@@ -339,7 +574,7 @@ struct Avx512 {
 
 // The paths this processor can take, fastest first.
 std::span<const MatePath> available_paths() {
-#ifdef HELIXMATE_X86
+#if defined(HELIXMATE_X86)
   __builtin_cpu_init();
   static const auto paths = [] {
     struct Paths {
@@ -361,6 +596,10 @@ std::span<const MatePath> available_paths() {
     return found;
   }();
   return std::span(paths.path).first(paths.count);
+#elif defined(HELIXMATE_NEON)
+  static constexpr std::array<MatePath, 2> paths = {
+      {{"neon", mate_neon}, {"portable", mate_portable}}};
+  return paths;
 #else
   static constexpr std::array<MatePath, 1> paths = {{{"portable", mate_portable}}};
   return paths;

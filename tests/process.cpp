@@ -35,15 +35,30 @@ std::string program_path(std::string_view program) {
   return std::string(PROGRAM_DIR) + "/" + std::string(program);
 }
 
-std::vector<std::string> programs() {
+namespace {
+
+// The items of a list separated by commas.
+std::vector<std::string> items(std::string_view list) {
   std::vector<std::string> names;
-  std::string_view list = PROGRAMS;
   while (!list.empty()) {
     const std::size_t comma = std::min(list.find(','), list.size());
     names.emplace_back(list.substr(0, comma));
     list.remove_prefix(std::min(comma + 1, list.size()));
   }
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> programs() {
+  return items(PROGRAMS);
+}
+
+std::vector<std::string> command(std::string_view program, const std::vector<std::string>& args) {
+  std::vector<std::string> words = items(LAUNCHER);
+  words.push_back(program_path(program));
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
 }
 
 std::string test_name(std::string_view program) {
@@ -70,16 +85,16 @@ pid_t spawn(std::string_view program, int in, int out, int err, const Launch& la
     posix_spawnattr_setpgroup(&attributes, 0);
   }
   posix_spawnattr_setflags(&attributes, flags);
-  const std::string path = program_path(program);
-  std::vector<char*> argv = {const_cast<char*>(path.c_str())};
-  for (const std::string& arg : launch.args)
-    argv.push_back(const_cast<char*>(arg.c_str()));
+  const std::vector<std::string> words = command(program, launch.args);
+  std::vector<char*> argv;
+  for (const std::string& word : words)
+    argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   pid_t child = 0;
-  const int error = posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), environ);
+  const int error = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw std::runtime_error("cannot start " + path);
+  if (error != 0) throw std::runtime_error("cannot start " + words.front());
   return child;
 }
 

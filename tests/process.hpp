@@ -30,6 +30,10 @@ std::string program_path(std::string_view program);
 // Every program the build makes, by name.
 std::vector<std::string> programs();
 
+// The command that runs the program with `args`: on another processor's build, under its
+// emulator.
+std::vector<std::string> command(std::string_view program, const std::vector<std::string>& args);
+
 // The name of a program as a test's name: letters, digits and underscores.
 std::string test_name(std::string_view program);
 

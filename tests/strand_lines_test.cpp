@@ -1,23 +1,24 @@
-// helixmate-stream's kernel, on every vector path this processor runs, against a model that
-// takes one character at a time.
+// helixmate-stream's kernel, on every path there is, against a model that takes one
+// character at a time. A path this processor cannot run is reported as skipped, by name.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "bases.hpp"
-#include "case_name.hpp"
 #include "strand_lines.hpp"
 
 namespace {
 
 using helixmate::mate_paths;
 using helixmate::MatePath;
-using testing_support::CaseName;
 
 struct Answer {
   std::string out;
@@ -49,6 +50,41 @@ Answer model(std::string_view lines, std::int64_t most) {
   return answer;
 }
 
+// Every path, by name, whichever processor runs the test.
+const std::array<std::string, 5> every_path = {"avx512", "avx2", "ssse3", "neon", "portable"};
+
+// The path of that name, if this processor runs it.
+const MatePath* runnable(std::string_view name) {
+  for (const MatePath& path : mate_paths()) {
+    if (path.name == name) return &path;
+  }
+  return nullptr;
+}
+
+TEST(Kernel, EveryPathThisProcessorRunsIsKnownByName) {
+  for (const MatePath& path : mate_paths()) {
+    EXPECT_NE(std::find(every_path.begin(), every_path.end(), path.name), every_path.end())
+        << path.name;
+  }
+  EXPECT_STREQ(mate_paths().back().name, "portable");
+}
+
+// A case on a path, named "<path>_<case>".
+template <typename Case>
+using OnPath = std::tuple<std::string, Case>;
+
+struct PathCaseName {
+  template <typename Case>
+  std::string operator()(const testing::TestParamInfo<OnPath<Case>>& info) const {
+    return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
+  }
+};
+
+// The path of the running test's parameter; the test is skipped when this processor lacks it.
+#define RUNNABLE_PATH_OR_SKIP(path, name)      \
+  const MatePath* const path = runnable(name); \
+  if (path == nullptr) GTEST_SKIP() << "path " << (name) << ": not run by this processor"
+
 // What a path gives for the lines placed `shift` bytes into its input and its output.
 Answer mated(const MatePath& path, std::string_view lines, std::int64_t most, std::size_t shift) {
   std::vector<char> in(shift);
@@ -79,12 +115,13 @@ struct Mix {
   std::string letters;  // what the lines are made of, never a line feed
 };
 
-class StrandLinesTest : public testing::TestWithParam<Mix> {};
+class StrandLinesTest : public testing::TestWithParam<OnPath<Mix>> {};
 
 // Lines of every length from 0 to 254, each once with LF and once with CR LF, at every
 // alignment.
-TEST_P(StrandLinesTest, EveryPathAnswersEveryLineAsTheModelDoes) {
-  const std::string& letters = GetParam().letters;
+TEST_P(StrandLinesTest, AnswersEveryLineAsTheModelDoes) {
+  RUNNABLE_PATH_OR_SKIP(path, std::get<0>(GetParam()));
+  const std::string& letters = std::get<1>(GetParam()).letters;
   std::mt19937 random(254);
   std::string lines;
   for (std::size_t length = 0; length <= helixmate::max_strand_length; ++length) {
@@ -96,27 +133,26 @@ TEST_P(StrandLinesTest, EveryPathAnswersEveryLineAsTheModelDoes) {
   }
   const Answer expected = model(lines, 1 << 20);
   ASSERT_EQ(expected.lines, 510);
-  for (const MatePath& path : mate_paths()) {
-    for (std::size_t shift = 0; shift < 64; ++shift) {
-      expect_same(mated(path, lines, 1 << 20, shift), expected, where(path, shift));
-    }
+  for (std::size_t shift = 0; shift < 64; ++shift) {
+    expect_same(mated(*path, lines, 1 << 20, shift), expected, where(*path, shift));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernel, StrandLinesTest,
-                         testing::Values(Mix{"bases", "ACGT"}, Mix{"soft_masked", "ACGTacgt"},
-                                         Mix{"uncalled", "ACGTACGTACGTN"}, Mix{"returns", "ACGT\r"},
-                                         Mix{"nul_and_high_bytes",
-                                             std::string("AC\0GT\x80\xff", 7)},
-                                         Mix{"other_letters_only", "xyzN-"},
-                                         Mix{"every_byte",
-                                             [] {
-                                               std::string all;
-                                               for (int c = 0; c < 256; ++c)
-                                                 if (c != '\n') all += static_cast<char>(c);
-                                               return all;
-                                             }()}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Kernel, StrandLinesTest,
+    testing::Combine(testing::ValuesIn(every_path),
+                     testing::Values(Mix{"bases", "ACGT"}, Mix{"soft_masked", "ACGTacgt"},
+                                     Mix{"uncalled", "ACGTACGTACGTN"}, Mix{"returns", "ACGT\r"},
+                                     Mix{"nul_and_high_bytes", std::string("AC\0GT\x80\xff", 7)},
+                                     Mix{"other_letters_only", "xyzN-"},
+                                     Mix{"every_byte",
+                                         [] {
+                                           std::string all;
+                                           for (int c = 0; c < 256; ++c)
+                                             if (c != '\n') all += static_cast<char>(c);
+                                           return all;
+                                         }()})),
+    PathCaseName{});
 
 // Where a span's answers stop: after `most` lines, or before a line that is too long.
 struct StopCase {
@@ -130,34 +166,35 @@ struct StopCase {
 
 const std::string letters_254(254, 'G');
 
-class StrandLinesStopTest : public testing::TestWithParam<StopCase> {};
+class StrandLinesStopTest : public testing::TestWithParam<OnPath<StopCase>> {};
 
-TEST_P(StrandLinesStopTest, EveryPathStopsWhereTheModelDoes) {
-  const StopCase& c = GetParam();
+TEST_P(StrandLinesStopTest, StopsWhereTheModelDoes) {
+  RUNNABLE_PATH_OR_SKIP(path, std::get<0>(GetParam()));
+  const StopCase& c = std::get<1>(GetParam());
   const Answer expected = model(c.lines, c.most);
   ASSERT_EQ(expected.taken, c.taken);
   ASSERT_EQ(expected.lines, c.taken_lines);
-  for (const MatePath& path : mate_paths()) {
-    for (const std::size_t shift : {std::size_t{0}, std::size_t{1}, std::size_t{63}}) {
-      expect_same(mated(path, c.lines, c.most, shift), expected, where(path, shift));
-    }
+  for (const std::size_t shift : {std::size_t{0}, std::size_t{1}, std::size_t{63}}) {
+    expect_same(mated(*path, c.lines, c.most, shift), expected, where(*path, shift));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kernel, StrandLinesStopTest,
-    testing::Values(
-        StopCase{"the_longest_line", "AC\n" + letters_254 + "\nT\n", 10, 260, 3},
-        StopCase{"the_longest_line_with_cr_lf", letters_254 + "\r\nT\n", 10, 258, 2},
-        StopCase{"one_too_long", "AC\n" + letters_254 + "G\nT\n", 10, 3, 1},
-        StopCase{"one_too_long_with_cr_lf", "AC\nTT\n" + letters_254 + "G\r\nT\n", 10, 6, 2},
-        StopCase{"cr_not_before_the_feed_counts", letters_254 + "\rG\n", 10, 0, 0},
-        StopCase{"far_too_long", "A\n" + std::string(5000, 'C') + "\n", 10, 2, 1},
-        StopCase{"the_first_line_is_the_last", "AC\nGT\n", 1, 3, 1},
-        StopCase{"the_last_line_mid_block", std::string(30, '\n') + "A\nC\n", 31, 32, 31},
-        StopCase{"the_last_line_ends_a_block", std::string(63, 'A') + "\nC\n", 1, 64, 1},
-        StopCase{"more_wanted_than_there_are", "A\n\nC\r\n", 100, 6, 3},
-        StopCase{"empty_lines_only", std::string(200, '\n'), 150, 150, 150}),
-    CaseName{});
+    testing::Combine(
+        testing::ValuesIn(every_path),
+        testing::Values(
+            StopCase{"the_longest_line", "AC\n" + letters_254 + "\nT\n", 10, 260, 3},
+            StopCase{"the_longest_line_with_cr_lf", letters_254 + "\r\nT\n", 10, 258, 2},
+            StopCase{"one_too_long", "AC\n" + letters_254 + "G\nT\n", 10, 3, 1},
+            StopCase{"one_too_long_with_cr_lf", "AC\nTT\n" + letters_254 + "G\r\nT\n", 10, 6, 2},
+            StopCase{"cr_not_before_the_feed_counts", letters_254 + "\rG\n", 10, 0, 0},
+            StopCase{"far_too_long", "A\n" + std::string(5000, 'C') + "\n", 10, 2, 1},
+            StopCase{"the_first_line_is_the_last", "AC\nGT\n", 1, 3, 1},
+            StopCase{"the_last_line_mid_block", std::string(30, '\n') + "A\nC\n", 31, 32, 31},
+            StopCase{"the_last_line_ends_a_block", std::string(63, 'A') + "\nC\n", 1, 64, 1},
+            StopCase{"more_wanted_than_there_are", "A\n\nC\r\n", 100, 6, 3},
+            StopCase{"empty_lines_only", std::string(200, '\n'), 150, 150, 150})),
+    PathCaseName{});
 
 }  // namespace
