@@ -2,8 +2,9 @@
 # helixmate-stream beside `cat` and `tr ACGT TGCA` on five kinds of strand file of about
 # 100 MB each, the shapes real sequence data comes in; every output to /dev/null. The three
 # run in turn on the same file, `runs` times over, and the table gives the medians. Then
-# the peak memory of helixmate-stream on 1 MB and on 1 GB, and which vector path it takes
-# on this processor. Needs GNU time (Debian package `time`).
+# the peak memory of helixmate-stream on 1 MB and on 1 GB; and each path of its kernel that
+# this processor runs, in process, beside a plain memcpy of the same bytes. Needs GNU time
+# (Debian package `time`).
 #   bash bench/stream.sh [runs] [program]
 # `program` defaults to the release build's helixmate-stream.
 set -euo pipefail
@@ -17,41 +18,7 @@ cmake --preset release -S "$root" >/dev/null
 cmake --build "$build" >/dev/null
 program=${2:-$build/bin/helixmate-stream}
 
-# shape name, line length, and the letters: "clean" ACGT only, "mixed" 70% ACGT, 20% acgt
-# and 10% N, "one-n" ACGT with one N per line.
-shapes=(
-  "200 letters, ACGT only|200|clean"
-  "60 letters, ACGT only|60|clean"
-  "10 letters, ACGT only|10|clean"
-  "60 letters: 70% ACGT, 20% acgt, 10% N|60|mixed"
-  "200 letters, ACGT and one N|200|one-n"
-)
-
-# About 1 MB of lines of one shape, made the same way every time.
-block() { # length letters seed
-  awk -v length_="$1" -v letters="$2" -v seed="$3" 'BEGIN {
-    srand(seed)
-    for (size = 0; size < 1000000; size += length_ + 1) {
-      line = ""; n = int(rand() * length_)
-      for (j = 0; j < length_; j++) {
-        r = rand()
-        if (letters == "mixed" && r >= 0.9) c = "N"
-        else if (letters == "mixed" && r >= 0.7) c = substr("acgt", int(rand() * 4) + 1, 1)
-        else if (letters == "one-n" && j == n) c = "N"
-        else c = substr("ACGT", int(rand() * 4) + 1, 1)
-        line = line c
-      }
-      print line
-    }
-  }'
-}
-
-# The file of a shape: its count line, then `copies` blocks.
-strands() { # file block copies
-  local lines
-  lines=$(wc -l <"$2")
-  { echo $((lines * $3)); for _ in $(seq "$3"); do cat "$2"; done; } >"$1"
-}
+source "$root/bench/shapes.sh"
 
 nanoseconds() { # command... : one run, from the file on standard input to /dev/null
   local start end
@@ -97,8 +64,20 @@ large=$data/strands-1gb.txt
 peak_kb() { { /usr/bin/time -f %M "$program" <"$1" >/dev/null; } 2>&1; }
 echo "peak memory: $(peak_kb "$small") KB on 1 MB, $(peak_kb "$large") KB on 1 GB"
 
-if [ -f "$root/helixmate/strand_lines.cpp" ]; then
-  c++ -std=c++20 -O2 -I"$root/helixmate" -o "$data/vector-path" "$root/bench/vector_path.cpp" \
-    "$root/helixmate/strand_lines.cpp"
-  echo "vector path on this processor: $("$data/vector-path")"
-fi
+# Each path of the kernel this processor runs, in process, beside a memcpy of the same bytes.
+c++ -std=c++20 -O3 -DNDEBUG -I"$root/helixmate" -o "$data/paths" "$root/bench/paths.cpp" \
+  "$root/helixmate/strand_lines.cpp"
+echo
+echo "each path of the kernel in process, as a ratio to memcpy of the same bytes (medians of $runs):"
+paths=$("$data/paths" "$data/strands-200-clean-100mb.txt" 1 | cut -d' ' -f1)
+printf '%-40s' "kind of line (100 MB)"
+for path in $paths; do printf ' %9s' "$path"; done
+echo
+for shape in "${shapes[@]}"; do
+  IFS='|' read -r name length letters <<<"$shape"
+  printf '%-40s' "$name"
+  while read -r _ _ _ ratio; do printf ' %8.2fx' "$ratio"; done \
+    < <("$data/paths" "$data/strands-$length-$letters-100mb.txt" "$runs")
+  echo
+done
+echo "helixmate-stream takes the first: $(echo $paths | cut -d' ' -f1)"

@@ -1,5 +1,6 @@
 #include "strand_lines.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -99,7 +100,7 @@ class Answers {
         return false;
       }
       blocks_without_feed_ = 0;
-      std::int64_t found = std::popcount(feeds);
+      std::int64_t found = Isa::count(feeds);
       if (found >= left_) {
         // The last line to take ends in this block: nothing after its line feed counts.
         for (std::int64_t skip = left_; skip > 1; --skip)
@@ -201,83 +202,89 @@ static_assert(
     "two base letters share a nibble, or a line feed would change");
 
 // For each set of kept bytes among eight, where they are: the shuffle that packs them, one
-// byte per place, and how many there are.
-struct Packing {
-  std::array<std::uint64_t, 256> order;
-  std::array<std::uint8_t, 256> count;
-};
-
-constexpr Packing packing = [] {
-  Packing table{};
+// byte per place; for eight bytes at the start of 16, and at their end.
+constexpr std::array<std::uint64_t, 256> packing_order = [] {
+  std::array<std::uint64_t, 256> table{};
   for (std::size_t kept = 0; kept < 256; ++kept) {
-    std::uint64_t order = 0;
     int placed = 0;
     for (int i = 0; i < 8; ++i) {
-      if ((kept >> i) & 1) order |= static_cast<std::uint64_t>(i) << (8 * placed++);
+      if ((kept >> i) & 1) table[kept] |= static_cast<std::uint64_t>(i) << (8 * placed++);
     }
-    table.order[kept] = order;
-    table.count[kept] = static_cast<std::uint8_t>(placed);
   }
+  return table;
+}();
+
+constexpr std::array<std::uint64_t, 256> packing_order_high = [] {
+  std::array<std::uint64_t, 256> table = packing_order;
+  for (std::uint64_t& order : table)
+    order += 0x0808080808080808;
+  return table;
+}();
+
+// For each set of kept bytes among eight, how many there are.
+constexpr std::array<std::uint8_t, 256> kept_count = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t kept = 0; kept < 256; ++kept)
+    table[kept] = static_cast<std::uint8_t>(std::popcount(kept));
   return table;
 }();
 
 // ---- any processor: 64-bit words and the vector extensions of GCC and Clang
 
-// A 64-bit word of eight bytes, the first byte lowest whatever the processor's byte order.
-std::uint64_t load_word(const unsigned char* bytes) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
+// The bits of the byte at `place` among the eight of a 64-bit word, in the processor's own
+// byte order, whatever it is.
+constexpr std::uint64_t byte_bits(int place) {
+  const int shift = std::endian::native == std::endian::little ? 8 * place : 56 - 8 * place;
+  return std::uint64_t{0xff} << shift;
 }
 
-void store_word(std::uint64_t word, char* out) {
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  std::memcpy(out, &word, sizeof word);
+// Moves the bytes of a word `places` bytes toward its first one.
+template <typename Word>
+constexpr Word toward_first(Word word, int places) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return word >> (8 * places);
+  } else {
+    return word << (8 * places);
+  }
 }
 
 // For each set of kept bytes among eight, the masks that pack them toward the first byte in
 // three steps, moving each byte by 1, 2 and 4 places as the count of dropped bytes before it
-// has those bits: the packing of Hacker's Delight's compress, by bytes. Its first mask
-// keeps only the kept bytes.
-struct Compress {
-  std::array<std::array<std::uint64_t, 4>, 256> masks;
-};
-
-constexpr Compress compress = [] {
-  Compress table{};
+// has those bits: the compress of Hacker's Delight, by bytes. Its first mask keeps only the
+// kept bytes.
+constexpr std::array<std::array<std::uint64_t, 4>, 256> compress = [] {
+  std::array<std::array<std::uint64_t, 4>, 256> table{};
   for (std::size_t kept = 0; kept < 256; ++kept) {
-    std::uint64_t keep = 0;
     std::array<int, 8> dropped_before{};
     int dropped = 0;
     for (int i = 0; i < 8; ++i) {
       dropped_before[static_cast<std::size_t>(i)] = dropped;
       if ((kept >> i) & 1) {
-        keep |= std::uint64_t{0xff} << (8 * i);
+        table[kept][0] |= byte_bits(i);
       } else {
         ++dropped;
       }
     }
-    table.masks[kept][0] = keep;
-    // Before each step, where each kept byte then is; it moves in the steps whose bit its
-    // count of dropped bytes has.
+    // Where each kept byte is before each step; it moves in the steps whose bit its count of
+    // dropped bytes has.
     std::array<int, 8> at{0, 1, 2, 3, 4, 5, 6, 7};
     for (int step = 0; step < 3; ++step) {
-      std::uint64_t moving = 0;
-      for (int i = 0; i < 8; ++i) {
-        const auto byte = static_cast<std::size_t>(i);
-        if (((kept >> i) & 1) == 0 || ((dropped_before[byte] >> step) & 1) == 0) continue;
-        moving |= std::uint64_t{0xff} << (8 * at[byte]);
-        at[byte] -= 1 << step;
+      for (std::size_t i = 0; i < 8; ++i) {
+        if (((kept >> i) & 1) == 0 || ((dropped_before[i] >> step) & 1) == 0) continue;
+        table[kept][static_cast<std::size_t>(step) + 1] |= byte_bits(at[i]);
+        at[i] -= 1 << step;
       }
-      table.masks[kept][static_cast<std::size_t>(step) + 1] = moving;
     }
   }
   return table;
 }();
 
+// Blocks of bytes in the vector extensions of GCC and Clang, which lower them to what the
+// processor has. `Returns`: whether the span holds any carriage return to look for.
+template <bool Returns>
 struct Portable {
   using Bytes = unsigned char __attribute__((vector_size(16)));
+  using Words = std::uint64_t __attribute__((vector_size(16)));
 
   static Bytes load(const char* data, std::size_t quarter) {
     Bytes bytes;
@@ -285,21 +292,34 @@ struct Portable {
     return bytes;
   }
   static Bytes all(unsigned char c) { return Bytes{} + c; }
+  static std::array<std::uint64_t, 2> words(Bytes bytes) {
+    std::array<std::uint64_t, 2> two;
+    std::memcpy(two.data(), &bytes, sizeof bytes);
+    return two;
+  }
+
+  // The ones of a word of line feeds, without a library call where the processor has no
+  // instruction for it: one step per line, as few as a block holds.
+  static std::int64_t count(std::uint64_t word) {
+    std::int64_t ones = 0;
+    for (; word != 0; word &= word - 1)
+      ++ones;
+    return ones;
+  }
 
   // One bit per byte of four vectors whose bytes are all ones or all zeros: each byte keeps
   // the bit of its place among eight, and a multiplication adds the eight.
-  std::uint64_t bits(const std::array<Bytes, 4>& yes) {
+  static std::uint64_t bits(const std::array<Bytes, 4>& yes) {
     constexpr Bytes place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    std::array<std::uint8_t, 8> eights;
     for (std::size_t q = 0; q < 4; ++q) {
-      const Bytes placed = yes[q] & place;
-      std::memcpy(scratch_.data() + 16 * q, &placed, sizeof placed);
+      const std::array<std::uint64_t, 2> two = words(yes[q] & place);
+      for (std::size_t half = 0; half < 2; ++half)
+        eights[2 * q + half] = static_cast<std::uint8_t>((two[half] * 0x0101010101010101) >> 56);
     }
     std::uint64_t mask = 0;
-    for (std::size_t eighth = 0; eighth < 8; ++eighth) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, scratch_.data() + 8 * eighth, sizeof word);
-      mask |= (word * 0x0101010101010101) >> 56 << (8 * eighth);
-    }
+    std::memcpy(&mask, eights.data(), sizeof mask);
+    if constexpr (std::endian::native == std::endian::big) mask = __builtin_bswap64(mask);
     return mask;
   }
 
@@ -309,47 +329,56 @@ struct Portable {
     for (std::size_t q = 0; q < 4; ++q) {
       const Bytes bytes = load(data, q);
       feeds[q] = bytes == all('\n');
-      returns[q] = bytes == all('\r');
-      bases[q] =
-          (bytes == all('A')) | (bytes == all('C')) | (bytes == all('G')) | (bytes == all('T'));
-      // C and G have bit 1, A and T not.
-      const Bytes flips = ((bytes & 2) == 0) ? all(mate_flip('A')) : all(mate_flip('C'));
-      const Bytes mates = bytes ^ (flips & bases[q]);
-      std::memcpy(mates_.data() + 16 * q, &mates, sizeof mates);
+      if constexpr (Returns) returns[q] = bytes == all('\r');
+      const Bytes a_or_t = (bytes == all('A')) | (bytes == all('T'));
+      bases[q] = a_or_t | (bytes == all('C')) | (bytes == all('G'));
+      const Bytes flips = (a_or_t & all(mate_flip('A') ^ mate_flip('C'))) ^ all(mate_flip('C'));
+      mates_[q] = bytes ^ (flips & bases[q]);
     }
-    // Carriage returns are rare but for line ends: their mask is made only when there are.
-    const Bytes any_return = returns[0] | returns[1] | returns[2] | returns[3];
-    std::array<std::uint64_t, 2> words{};
-    std::memcpy(words.data(), &any_return, sizeof any_return);
-    return {bits(feeds), (words[0] | words[1]) == 0 ? 0 : bits(returns), bits(bases)};
+    return {bits(feeds), Returns ? bits(returns) : 0, bits(bases)};
   }
 
-  // The mates of the kept bytes, packed at `out`, eight bytes at a time.
+  // The mates of the kept bytes, packed at `out`, 16 bytes at a time: two words of eight in
+  // each step.
   char* put_kept(const char*, std::uint64_t kept, char* out) const {
     if (kept == ~std::uint64_t{0}) {
       std::memcpy(out, mates_.data(), block);
       return out + block;
     }
-    for (std::size_t eighth = 0; eighth < 8; ++eighth) {
-      const auto& masks = compress.masks[(kept >> (8 * eighth)) & 0xff];
-      std::uint64_t word = load_word(mates_.data() + 8 * eighth) & masks[0];
+    // Which bytes each eight keeps.
+    std::array<std::uint8_t, 8> eights;
+    std::memcpy(eights.data(), &kept, sizeof kept);
+    if constexpr (std::endian::native == std::endian::big)
+      std::reverse(eights.begin(), eights.end());
+    for (std::size_t q = 0; q < 4; ++q) {
+      const std::size_t low = eights[2 * q];
+      const std::size_t high = eights[2 * q + 1];
+      Words two;
+      std::memcpy(&two, &mates_[q], sizeof two);
+      two &= Words{compress[low][0], compress[high][0]};
       for (std::size_t step = 0; step < 3; ++step) {
-        const std::uint64_t moving = word & masks[step + 1];
-        word = (word ^ moving) | (moving >> (8 << step));
+        const Words moving = two & Words{compress[low][step + 1], compress[high][step + 1]};
+        two = (two ^ moving) | toward_first(moving, 1 << step);
       }
-      store_word(word, out);
-      out += packing.count[(kept >> (8 * eighth)) & 0xff];
+      std::memcpy(out, &two, 8);
+      out += kept_count[low];
+      std::memcpy(out, reinterpret_cast<const char*>(&two) + 8, 8);
+      out += kept_count[high];
     }
     return out;
   }
 
  private:
-  std::array<unsigned char, block> scratch_;
-  std::array<unsigned char, block> mates_;
+  std::array<Bytes, 4> mates_;
 };
 
+// Carriage returns matter only where lines end in CR LF: a span without any is walked
+// without looking for them.
 [[gnu::flatten]] Mated mate_portable(std::string_view lines, std::int64_t most, char* out) {
-  return mate_with<Portable>(lines, most, out);
+  if (std::memchr(lines.data(), '\r', lines.size()) == nullptr) {
+    return mate_with<Portable<false>>(lines, most, out);
+  }
+  return mate_with<Portable<true>>(lines, most, out);
 }
 
 #ifdef HELIXMATE_NEON
@@ -357,65 +386,78 @@ struct Portable {
 // ---- 64-bit Arm: NEON, on every such processor
 
 struct Neon {
-  static uint8x16_t load(const char* data, std::size_t quarter) {
-    return vld1q_u8(reinterpret_cast<const std::uint8_t*>(data) + 16 * quarter);
-  }
   static uint8x16_t table(const std::array<char, 16>& nibbles) {
     return vld1q_u8(reinterpret_cast<const std::uint8_t*>(nibbles.data()));
   }
+  static std::int64_t count(std::uint64_t word) { return std::popcount(word); }
 
-  // One bit per byte of four vectors whose bytes are all ones or all zeros: each byte keeps
-  // the bit of its place among eight, and pairwise sums gather the eights.
-  static std::uint64_t bits(uint8x16_t a, uint8x16_t b, uint8x16_t c, uint8x16_t d) {
+  // Each byte of four vectors whose bytes are all ones or all zeros, keeping the bit of its
+  // place among eight; pairwise sums then gather the eights.
+  static uint8x16_t placed_sums(uint8x16_t a, uint8x16_t b, uint8x16_t c, uint8x16_t d) {
     const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
     const uint8x16_t ab = vpaddq_u8(vandq_u8(a, place), vandq_u8(b, place));
     const uint8x16_t cd = vpaddq_u8(vandq_u8(c, place), vandq_u8(d, place));
-    const uint8x16_t abcd = vpaddq_u8(ab, cd);
-    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(abcd, abcd)), 0);
+    return vpaddq_u8(ab, cd);
+  }
+  // The bits of one byte per byte of 64, from placed_sums.
+  static std::uint64_t bits(uint8x16_t sums) {
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(sums, sums)), 0);
   }
 
-  static Masks masks(const char* data) {
+  // The masks; the block's bytes are kept for put_kept.
+  Masks masks(const char* data) {
     const uint8x16_t letters = table(letter_by_nibble);
     const uint8x16_t low = vdupq_n_u8(0x0f);
-    const std::array<uint8x16_t, 4> bytes = {load(data, 0), load(data, 1), load(data, 2),
-                                             load(data, 3)};
     std::array<uint8x16_t, 4> feeds, returns, bases;
     for (std::size_t q = 0; q < 4; ++q) {
-      feeds[q] = vceqq_u8(bytes[q], vdupq_n_u8('\n'));
-      returns[q] = vceqq_u8(bytes[q], vdupq_n_u8('\r'));
-      bases[q] = vceqq_u8(bytes[q], vqtbl1q_u8(letters, vandq_u8(bytes[q], low)));
+      bytes_[q] = vld1q_u8(reinterpret_cast<const std::uint8_t*>(data) + 16 * q);
+      feeds[q] = vceqq_u8(bytes_[q], vdupq_n_u8('\n'));
+      returns[q] = vceqq_u8(bytes_[q], vdupq_n_u8('\r'));
+      bases[q] = vceqq_u8(bytes_[q], vqtbl1q_u8(letters, vandq_u8(bytes_[q], low)));
     }
+    // Line feeds and base letters gathered together, one in each half.
+    const uint64x2_t both =
+        vreinterpretq_u64_u8(vpaddq_u8(placed_sums(feeds[0], feeds[1], feeds[2], feeds[3]),
+                                       placed_sums(bases[0], bases[1], bases[2], bases[3])));
     // Carriage returns are rare but for line ends: their mask is made only when there are.
     const uint8x16_t any_return =
         vorrq_u8(vorrq_u8(returns[0], returns[1]), vorrq_u8(returns[2], returns[3]));
-    return {bits(feeds[0], feeds[1], feeds[2], feeds[3]),
-            vmaxvq_u8(any_return) == 0 ? 0 : bits(returns[0], returns[1], returns[2], returns[3]),
-            bits(bases[0], bases[1], bases[2], bases[3])};
+    return {vgetq_lane_u64(both, 0),
+            vmaxvq_u8(any_return) == 0
+                ? 0
+                : bits(placed_sums(returns[0], returns[1], returns[2], returns[3])),
+            vgetq_lane_u64(both, 1)};
   }
 
-  static char* put_kept(const char* data, std::uint64_t kept, char* out) {
+  // The mates of the kept bytes, packed at `out`, eight at a time: each eight's bytes go
+  // where the kept bytes before them end, from sums of the counts of the eights.
+  char* put_kept(const char*, std::uint64_t kept, char* out) const {
     const uint8x16_t flips = table(flip_by_nibble);
     const uint8x16_t low = vdupq_n_u8(0x0f);
-    for (std::size_t q = 0; q < 4; ++q) {
-      const uint8x16_t bytes = load(data, q);
-      const uint8x16_t mates = veorq_u8(bytes, vqtbl1q_u8(flips, vandq_u8(bytes, low)));
-      const auto quarter = static_cast<unsigned>(kept >> (16 * q)) & 0xffff;
-      if (quarter == 0xffff) {  // a run of kept bytes, the common case
-        vst1q_u8(reinterpret_cast<std::uint8_t*>(out), mates);
-        out += 16;
-        continue;
-      }
-      for (unsigned half = 0; half < 2; ++half) {
-        const unsigned eight = (quarter >> (8 * half)) & 0xff;
-        // The shuffle's places, in the half of the vector these eight bytes are in.
-        const uint8x8_t order = vadd_u8(vcreate_u8(packing.order[eight]),
-                                        vdup_n_u8(static_cast<std::uint8_t>(8 * half)));
-        vst1_u8(reinterpret_cast<std::uint8_t*>(out), vqtbl1_u8(mates, order));
-        out += packing.count[eight];
-      }
+    std::array<uint8x16_t, 4> mates;
+    for (std::size_t q = 0; q < 4; ++q)
+      mates[q] = veorq_u8(bytes_[q], vqtbl1q_u8(flips, vandq_u8(bytes_[q], low)));
+    auto* const to = reinterpret_cast<std::uint8_t*>(out);
+    if (kept == ~std::uint64_t{0}) {  // all kept, the common case
+      for (std::size_t q = 0; q < 4; ++q)
+        vst1q_u8(to + 16 * q, mates[q]);
+      return out + block;
     }
-    return out;
+    // Byte e: how many bytes the eights up to e keep.
+    const std::uint64_t ends =
+        vget_lane_u64(vreinterpret_u64_u8(vcnt_u8(vcreate_u8(kept))), 0) * 0x0101010101010101;
+    for (std::size_t eighth = 0; eighth < 8; ++eighth) {
+      const std::size_t start = eighth == 0 ? 0 : (ends >> (8 * eighth - 8)) & 0xff;
+      const std::size_t eight = (kept >> (8 * eighth)) & 0xff;
+      const uint8x8_t order =
+          vcreate_u8(eighth % 2 == 0 ? packing_order[eight] : packing_order_high[eight]);
+      vst1_u8(to + start, vqtbl1_u8(mates[eighth / 2], order));
+    }
+    return out + (ends >> 56);
   }
+
+ private:
+  std::array<uint8x16_t, 4> bytes_;
 };
 
 [[gnu::flatten]] Mated mate_neon(std::string_view lines, std::int64_t most, char* out) {
@@ -461,9 +503,8 @@ constexpr std::array<char, width> widened(const std::array<char, 16>& table) {
 [[HELIXMATE_SSSE3]] inline char* put_kept16(__m128i mates, unsigned kept, char* out) {
   const unsigned low = kept & 0xff;
   const unsigned high = (kept >> 8) & 0xff;
-  const std::uint64_t high_order = packing.order[high] + 0x0808080808080808;  // the upper eight
-  const __m128i order = _mm_set_epi64x(static_cast<long long>(high_order),
-                                       static_cast<long long>(packing.order[low]));
+  const __m128i order = _mm_set_epi64x(static_cast<long long>(packing_order_high[high]),
+                                       static_cast<long long>(packing_order[low]));
   const __m128i packed = _mm_shuffle_epi8(mates, order);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
   out += std::popcount(low);
@@ -472,6 +513,7 @@ constexpr std::array<char, width> widened(const std::array<char, 16>& table) {
 }
 
 struct Ssse3 {
+  [[HELIXMATE_SSSE3]] static std::int64_t count(std::uint64_t word) { return std::popcount(word); }
   [[HELIXMATE_SSSE3]] static __m128i load(const char* data, std::size_t quarter) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * quarter));
   }
@@ -495,6 +537,7 @@ struct Ssse3 {
 };
 
 struct Avx2 {
+  [[HELIXMATE_AVX2]] static std::int64_t count(std::uint64_t word) { return std::popcount(word); }
   [[HELIXMATE_AVX2]] static __m256i load(const char* data, std::size_t half) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * half));
   }
@@ -539,6 +582,7 @@ struct Avx2 {
 };
 
 struct Avx512 {
+  [[HELIXMATE_AVX512]] static std::int64_t count(std::uint64_t word) { return std::popcount(word); }
   static constexpr auto letters = widened<64>(letter_by_nibble);
   static constexpr auto flips = widened<64>(flip_by_nibble);
 
@@ -613,7 +657,16 @@ std::span<const MatePath> mate_paths() {
 }
 
 Mated mate_lines(std::string_view lines, std::int64_t most, char* out) {
-  static const auto mate = available_paths().front().mate;
+  static const auto mate = [] {
+    const std::span<const MatePath> paths = available_paths();
+#ifdef HELIXMATE_PATH
+    // A benchmark's build: the path it names, where this processor runs it.
+    for (const MatePath& path : paths) {
+      if (std::string_view(path.name) == HELIXMATE_PATH) return path.mate;
+    }
+#endif
+    return paths.front().mate;
+  }();
   return mate(lines, most, out);
 }
 
