@@ -312,6 +312,17 @@ TEST(Console, TheLongestLineIsTheReadersChoice) {
             "line 2: expected a line of at most 3 characters, found a longer one");
 }
 
+// The longest line the layer reads fills its look-ahead, CR LF included.
+TEST(Console, TheLayersLongestLineFillsTheLookAhead) {
+  const std::string longest_line(Input::max_line, 'a');
+  Reader fits(longest_line + "\r\n" + longest_line, 1);
+  EXPECT_EQ(fits.in.line(Input::max_line), longest_line);
+  EXPECT_EQ(fits.in.line(Input::max_line), longest_line);
+  Reader refused(longest_line + "a", 1);
+  EXPECT_EQ(refusal([&] { refused.in.line(Input::max_line); }),
+            "line 1: expected a line of at most 1022 characters, found a longer one");
+}
+
 TEST(Console, EmptyInputHasNoLine) {
   Reader r("");
   EXPECT_EQ(refusal([&] { r.in.line(longest); }), "line 1: expected a line, found end of input");
@@ -403,15 +414,16 @@ class RepeatingSource final : public console::Source {
 
 // A buffer as large as the programs', so that the billions of bytes take few refills.
 struct LongReader {
-  explicit LongReader(std::vector<RepeatingSource::Piece> pieces)
-      : source(std::move(pieces)), buffer(1 << 17), in(source, buffer) {}
+  explicit LongReader(std::vector<RepeatingSource::Piece> pieces, std::int64_t first_line = 1)
+      : source(std::move(pieces)), buffer(1 << 17), in(source, buffer, nullptr, first_line) {}
   RepeatingSource source;
   std::vector<char> buffer;
   Input in;
 };
 
+// The count starts a few lines short of 2^31, as if that many had been read.
 TEST(Console, LineNumbersGoOnPast32Bits) {
-  LongReader r({{"\n", (std::size_t{1} << 31) + 5}, {"x"}});
+  LongReader r({{"\n", 9}, {"x"}}, (std::int64_t{1} << 31) - 3);
   EXPECT_EQ(refusal([&] { r.in.whole(); }),
             "line 2147483654: expected a whole number, found \"x\"");
 }

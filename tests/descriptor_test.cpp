@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\nfor the next one\n", 0},
                     SharedFileCase{"after_the_last_line_taken", "helixmate-stream", "1\nAC\nGT\n",
                                    "GT\n", 0},
+                    SharedFileCase{"after_the_count_line_when_no_strand_is_due", "helixmate",
+                                   "0\nAC\n", "AC\n", 0},
                     SharedFileCase{"after_a_refusal", "meanboard", "1 2 x7 rest\n", " rest\n", 1},
                     SharedFileCase{"after_a_write_error", "meanboard", board + "\nrest\n",
                                    "\nrest\n", 1, "/dev/full"}),

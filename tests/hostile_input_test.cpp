@@ -18,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "process.hpp"
@@ -25,6 +26,12 @@
 namespace {
 
 // ---- a model of the layouts, written from their description with the C library
+
+// Why the input is refused: the line and what was expected there.
+struct Refusal {
+  std::int64_t line = 0;
+  std::string expected;
+};
 
 class Text {
  public:
@@ -40,15 +47,16 @@ class Text {
     const std::size_t digits = i;
     while (i < s_.size() && is_digit(s_[i]))
       ++i;
-    if (i == digits) return std::nullopt;
+    if (i == digits) return refuse("a whole number");
     const std::string number = s_.substr(at_, i - at_);
-    at_ = i;
     std::size_t first = digits;  // leading zeros do not count towards the length
     while (first + 1 < i && s_[first] == '0')
       ++first;
-    if (i - first > 10) return std::nullopt;
-    const long long value = std::strtoll(number.c_str(), nullptr, 10);
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    const long long value = i - first > 10 ? 0 : std::strtoll(number.c_str(), nullptr, 10);
+    if (i - first > 10 || value < INT32_MIN || value > INT32_MAX) {
+      return refuse("a whole number from -2147483648 to 2147483647");
+    }
+    at_ = i;
     return static_cast<std::int32_t>(value);
   }
 
@@ -64,7 +72,7 @@ class Text {
       while (i < s_.size() && is_digit(s_[i]))
         ++i, ++digits;
     }
-    if (digits == 0) return std::nullopt;
+    if (digits == 0) return refuse("a real number");
     if (i < s_.size() && (s_[i] == 'e' || s_[i] == 'E')) {
       std::size_t j = i + 1;
       if (j < s_.size() && (s_[j] == '+' || s_[j] == '-')) ++j;
@@ -75,9 +83,9 @@ class Text {
       }
     }
     const std::string number = s_.substr(at_, i - at_);
-    at_ = i;
     const float value = std::strtof(number.c_str(), nullptr);
-    if (std::isinf(value)) return std::nullopt;
+    if (std::isinf(value)) return refuse("a real number within single precision");
+    at_ = i;
     return value;
   }
 
@@ -88,17 +96,28 @@ class Text {
     if (feed != std::string::npos) {
       text = s_.substr(at_, feed - at_);
       if (!text.empty() && text.back() == '\r') text.pop_back();
-      at_ = feed + 1;
     } else if (at_ < s_.size() || (!at_line_start && !last_line_taken_)) {
       text = s_.substr(at_);
+    } else {
+      return refuse("a line");
+    }
+    if (text.size() > 254) return refuse("a line of at most 254 characters");
+    if (feed != std::string::npos) {
+      at_ = feed + 1;
+    } else {
       at_ = s_.size();
       last_line_taken_ = true;
-    } else {
-      return std::nullopt;
     }
-    if (text.size() > 254) return std::nullopt;
     return text;
   }
+
+  // The line the last number read is on.
+  std::int64_t line_of_last() const { return line_at(at_ - 1); }
+
+  // Refuses a count, read on `line`, beyond what a program holds.
+  void refuse_count(std::int64_t line, const char* most) { refusal_ = {line, most}; }
+
+  const Refusal& refusal() const { return refusal_; }
 
  private:
   static bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -106,20 +125,38 @@ class Text {
     while (at_ < s_.size() && (s_[at_] == ' ' || (s_[at_] >= '\t' && s_[at_] <= '\r')))
       ++at_;
   }
+  // The line of the byte at `at`, counted from 1. At the end of the text, the last line
+  // there is: a text that ends in a line feed has no line after it.
+  std::int64_t line_at(std::size_t at) const {
+    const auto feeds = std::count(s_.begin(), s_.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    if (at == s_.size() && feeds > 0 && s_.back() == '\n') return feeds;
+    return 1 + feeds;
+  }
+  std::nullopt_t refuse(const char* expected) {
+    refusal_ = {line_at(at_), expected};
+    return std::nullopt;
+  }
 
   std::string s_;
   std::size_t at_ = 0;
   bool last_line_taken_ = false;
+  Refusal refusal_;
 };
 
-// What a program gives for an input: its output, and whether it refuses.
+// What a program gives for an input: its output, and whether it refuses and why.
 struct Expected {
   std::string out;
   bool refused = false;
+  Refusal why{};
 };
 
-Expected refusal(std::string out = "") {
-  return {std::move(out), true};
+Expected refusal(const Text& in, std::string out = "") {
+  return {std::move(out), true, in.refusal()};
+}
+
+Expected count_refusal(Text& in, std::int64_t line, const char* most) {
+  in.refuse_count(line, most);
+  return refusal(in);
 }
 
 template <typename... Args>
@@ -137,7 +174,7 @@ Expected meanboard(Text in) {
   std::array<Row, 10> rows{};
   for (Row& row : rows) {
     const auto number = in.whole(), a = in.whole(), b = in.whole(), c = in.whole();
-    if (!number || !a || !b || !c) return refusal();
+    if (!number || !a || !b || !c) return refusal(in);
     const auto sum = static_cast<std::int64_t>(*a) + *b + *c;
     row = {*number, *a, *b, *c, static_cast<float>(static_cast<double>(sum) / 3.0)};
   }
@@ -156,16 +193,19 @@ Expected meanboard(Text in) {
 
 Expected crestgrid(Text in) {
   const auto rows = in.whole();
-  if (!rows) return refusal();
+  if (!rows) return refusal(in);
+  const std::int64_t rows_line = in.line_of_last();
   const auto columns = in.whole();
-  if (!columns) return refusal();
+  if (!columns) return refusal(in);
+  const std::int64_t columns_line = in.line_of_last();
   if (*rows <= 0 || *columns <= 0) return {};
-  if (*rows > 21 || *columns > 21) return refusal();
+  if (*rows > 21) return count_refusal(in, rows_line, "at most 21 rows");
+  if (*columns > 21) return count_refusal(in, columns_line, "at most 21 columns");
   std::vector<std::vector<std::int32_t>> height(static_cast<std::size_t>(*rows));
   for (auto& row : height) {
     for (int c = 0; c < *columns; ++c) {
       const auto h = in.whole();
-      if (!h) return refusal();
+      if (!h) return refusal(in);
       row.push_back(*h);
     }
   }
@@ -190,14 +230,14 @@ char mate(char c) {
 
 Expected helixmate(Text in) {
   const auto count = in.whole();
-  if (!count) return refusal();
+  if (!count) return refusal(in);
   if (*count < 0) return {};
-  if (*count > 99) return refusal();
-  if (!in.line()) return refusal();
+  if (*count > 99) return count_refusal(in, in.line_of_last(), "at most 99 strands");
+  if (!in.line()) return refusal(in);
   Expected result;
   for (int i = 0; i < *count; ++i) {
     auto strand = in.line();
-    if (!strand) return refusal();
+    if (!strand) return refusal(in);
     std::transform(strand->begin(), strand->end(), strand->begin(), mate);
     result.out += *strand + "\n";
   }
@@ -206,11 +246,11 @@ Expected helixmate(Text in) {
 
 Expected helixmate_stream(Text in) {
   const auto count = in.whole();
-  if (!count) return refusal();
+  if (!count) return refusal(in);
   Expected result;
   for (std::int64_t i = 0; i <= *count; ++i) {
     const auto line = in.line();
-    if (!line) return refusal(result.out);
+    if (!line) return refusal(in, result.out);
     if (line->empty()) continue;
     for (const char c : *line) {
       if (c == 'A' || c == 'C' || c == 'G' || c == 'T') result.out += mate(c);
@@ -222,16 +262,17 @@ Expected helixmate_stream(Text in) {
 
 Expected admitlist(Text in) {
   const auto count = in.whole();
-  if (!count) return refusal();
+  if (!count) return refusal(in);
+  const std::int64_t count_line = in.line_of_last();
   const auto threshold = in.real();
-  if (!threshold) return refusal();
-  if (*count > 999) return refusal();
+  if (!threshold) return refusal(in);
+  if (*count > 999) return count_refusal(in, count_line, "at most 999 patients");
   std::vector<std::pair<std::int32_t, float>> admitted;
   for (int i = 0; i < *count; ++i) {
     const auto number = in.whole();
-    if (!number) return refusal();
+    if (!number) return refusal(in);
     const auto rating = in.real();
-    if (!rating) return refusal();
+    if (!rating) return refusal(in);
     if (*rating >= *threshold) admitted.emplace_back(*number, *rating);
   }
   std::stable_sort(admitted.begin(), admitted.end(),
@@ -336,21 +377,28 @@ std::vector<std::string> regressions(const std::string& program) {
   return inputs;
 }
 
-class ModelTest : public testing::TestWithParam<Program> {};
+// The inputs are run in shards, each its own test, so that every test stays short.
+constexpr int shards = 4;
+constexpr int inputs_per_program = 300;
+
+class ModelTest : public testing::TestWithParam<std::tuple<Program, int>> {};
 
 TEST_P(ModelTest, EveryInputGivesTheResultOrOneRefusal) {
-  const Program& program = GetParam();
+  const auto& [program, shard] = GetParam();
+  // Every shard makes the same inputs and runs its share; the kept regressions come first.
   std::vector<std::string> inputs = regressions(program.name);
   Mutator mutator(20261211);
-  for (int run = 0; run < 300; ++run) {
+  for (int run = 0; run < inputs_per_program; ++run) {
     inputs.push_back(run % 5 == 4
                          ? mutator.random_input()
                          : mutator.mutate(program.seeds[mutator.below(program.seeds.size())]));
   }
   int valid = 0, refused = 0;
-  for (const std::string& input : inputs) {
+  for (std::size_t i = static_cast<std::size_t>(shard); i < inputs.size(); i += shards) {
+    const std::string& input = inputs[i];
     const bool utf16 = input.rfind("\xff\xfe", 0) == 0 || input.rfind("\xfe\xff", 0) == 0;
-    const Expected expected = utf16 ? refusal() : program.model(Text(input));
+    const Expected expected =
+        utf16 ? Expected{"", true, {1, "text in ASCII or UTF-8"}} : program.model(Text(input));
     const auto outcome = testing_support::run_program(program.name, input);
     const std::string shown = testing::PrintToString(input);
     ASSERT_TRUE(outcome.status == 0 || outcome.status == 1) << shown << "\n" << outcome.err;
@@ -363,8 +411,11 @@ TEST_P(ModelTest, EveryInputGivesTheResultOrOneRefusal) {
       ++refused;
       ASSERT_TRUE(expected.refused) << shown << "\nrefused: " << outcome.err;
       ASSERT_EQ(outcome.out, expected.out) << shown;
-      const std::string start = std::string(program.name) + ": line ";
-      ASSERT_EQ(outcome.err.rfind(start, 0), 0u) << outcome.err;
+      // The line, and what was expected there; what was found is the reader's to show.
+      const std::string start = std::string(program.name) + ": line " +
+                                std::to_string(expected.why.line) + ": expected " +
+                                expected.why.expected + ", found ";
+      ASSERT_EQ(outcome.err.rfind(start, 0), 0u) << shown << "\n" << outcome.err << start;
       ASSERT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
       ASSERT_EQ(outcome.err.back(), '\n') << outcome.err;
     }
@@ -383,27 +434,32 @@ const std::string board =
 
 INSTANTIATE_TEST_SUITE_P(
     Hostile, ModelTest,
-    testing::Values(
-        Program{"meanboard",
-                meanboard,
-                {board,
-                 "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 "
-                 "21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40"}},
-        Program{"crestgrid",
-                crestgrid,
-                {"4 6\n1 3 2 5 5 0\n4 2 1 1 6 2\n3 8 2 0 1 7\n2 2 9 9 3 1\n", "2 3\n1 2 1\n3 1 4\n",
-                 "1 1 5"}},
-        Program{
-            "helixmate", helixmate, {"4 rest\nATTGCC\nagTC\n\nGATTACA\n", "2\r\nAC\r\nGT", "0"}},
-        Program{"helixmate-stream",
-                helixmate_stream,
-                {"4 GA\nATTGCC\nagTC\n\nGATTACA\n", "2\r\nAC\r\nGT", "0 T"}},
-        Program{"admitlist",
+    testing::Combine(
+        testing::Values(
+            Program{"meanboard",
+                    meanboard,
+                    {board,
+                     "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 "
+                     "21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40"}},
+            Program{"crestgrid",
+                    crestgrid,
+                    {"4 6\n1 3 2 5 5 0\n4 2 1 1 6 2\n3 8 2 0 1 7\n2 2 9 9 3 1\n",
+                     "2 3\n1 2 1\n3 1 4\n", "1 1 5"}},
+            Program{"helixmate",
+                    helixmate,
+                    {"4 rest\nATTGCC\nagTC\n\nGATTACA\n", "2\r\nAC\r\nGT", "0"}},
+            Program{"helixmate-stream",
+                    helixmate_stream,
+                    {"4 GA\nATTGCC\nagTC\n\nGATTACA\n", "2\r\nAC\r\nGT", "0 T"}},
+            Program{
+                "admitlist",
                 admitlist,
                 {"8 6.0\n101 7.5\n102 5.9\n103 8.2\n104 6.0\n105 9.1\n106 7.5\n7 3.3\n1008 6.25\n",
                  "3 6\n1 5.99999999\n2 0.15\n3 -0", "0 1"}}),
-    [](const testing::TestParamInfo<Program>& p) {
-      return testing_support::test_name(p.param.name);
+        testing::Range(0, shards)),
+    [](const testing::TestParamInfo<std::tuple<Program, int>>& p) {
+      return testing_support::test_name(std::get<0>(p.param).name) + "_" +
+             std::to_string(std::get<1>(p.param));
     });
 
 }  // namespace

@@ -6,15 +6,20 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "case_name.hpp"
 #include "process.hpp"
@@ -128,10 +133,10 @@ const std::string board =
     "1 1 1 1\n2 2 2 2\n3 3 3 3\n4 4 4 4\n5 5 5 5\n6 6 6 6\n7 7 7 7\n8 8 8 8\n9 9 9 9\n"
     "10 10 10 10\n";
 
-enum class During { nothing, signal, stop_and_continue };
+enum class During { nothing, signal, stop_and_continue, stop_without_shell };
 
 struct PauseCase {
-  const char* name;
+  std::string name;
   friend void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
   const char* program;
   std::string typed;  // before the prompt: the input, and whatever else was typed ahead
@@ -145,7 +150,14 @@ struct PauseCase {
   std::string prompt_after{};  // what the screen shows right before the prompt
 };
 
-class PauseOnTerminalTest : public testing::TestWithParam<PauseCase> {};
+class PauseOnTerminalTest : public testing::TestWithParam<PauseCase> {
+ protected:
+  // A signal that dumps core ends the program all the same, without leaving a file behind.
+  static void SetUpTestSuite() {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+};
 
 TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
   const PauseCase& c = GetParam();
@@ -153,9 +165,10 @@ TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
   TempFile out, err;
   const termios before = terminal.modes();
 
+  const bool no_shell = c.during == During::stop_without_shell;
   const pid_t child =
       spawn(c.program, terminal.fd(), c.output_on_terminal ? terminal.fd() : out.fd(), err.fd(),
-            {.args = {}, .own_process_group = true});
+            {.args = {}, .own_process_group = !no_shell, .new_session = no_shell});
   terminal.type(c.typed);
   std::string screen = terminal.screen_until(prompt, 10s);
   ASSERT_NE(screen.find(prompt), std::string::npos) << screen;
@@ -184,7 +197,14 @@ TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
     ASSERT_TRUE(stops(child, 10s));
     EXPECT_TRUE(same_modes(before, terminal.modes())) << "while stopped";
     kill(child, SIGCONT);
+  }
+  if (c.during == During::stop_without_shell) {
+    // Nobody could continue it: it is not stopped, and shows the prompt again at once.
+    kill(child, SIGTSTP);
+  }
+  if (c.during == During::stop_and_continue || c.during == During::stop_without_shell) {
     screen = terminal.screen_until(prompt, 10s, 2);
+    EXPECT_NE(screen.find(prompt), screen.rfind(prompt)) << "the prompt again: " << screen;
     EXPECT_FALSE(wait_for(child, 200ms).has_value());
     EXPECT_TRUE(in_pause_mode(terminal.modes())) << "continued";
   }
@@ -205,12 +225,104 @@ INSTANTIATE_TEST_SUITE_P(
         PauseCase{"keys_typed_ahead_do_not_count", "meanboard", board + "\n\x04 typed ahead\n", 0},
         PauseCase{"an_arrow_key_is_one_key", "meanboard", board, 0, During::nothing, 0, "\x1b[A",
                   "[A", "ls\n"},
-        PauseCase{"ended_by_sigterm", "meanboard", board, 128 + SIGTERM, During::signal, SIGTERM},
-        PauseCase{"ended_by_sighup", "meanboard", board, 128 + SIGHUP, During::signal, SIGHUP},
+        PauseCase{"a_function_key_is_one_key", "meanboard", board, 0, During::nothing, 0, "\x1bOP",
+                  "OP", "ls\n"},
+        PauseCase{"a_letter_of_two_bytes_is_one_key", "meanboard", board, 0, During::nothing, 0,
+                  "\xc3\xa9", "\xa9", "ls\n"},
+        PauseCase{"a_letter_of_three_bytes_is_one_key", "meanboard", board, 0, During::nothing, 0,
+                  "\xe2\x82\xac", "\xac", "ls\n"},
+        PauseCase{"a_letter_of_four_bytes_is_one_key", "meanboard", board, 0, During::nothing, 0,
+                  "\xf0\x9f\x99\x82", "\x82", "ls\n"},
         PauseCase{"stopped_and_continued", "meanboard", board, 0, During::stop_and_continue},
+        PauseCase{"stopped_with_no_shell_to_continue_it", "meanboard", board, 0,
+                  During::stop_without_shell},
         PauseCase{"prompt_on_its_own_line", "admitlist", "0 5\n", 0, During::nothing, 0, "Q", "Q",
-                  "", true, "None.\r\n"}),
+                  "", true, "None.\r\n"},
+        PauseCase{"prompt_right_after_the_echo_when_output_went_elsewhere", "admitlist", "0 5\n", 0,
+                  During::nothing, 0, "Q", "Q", "", false, "0 5\r\n"}),
     CaseName{});
+
+// Every signal whose default action ends a program: during the pause, it gives the terminal
+// back first, then ends the program as it would have.
+PauseCase ended_by(int signal_number) {
+  std::string name = "ended_by_sig";
+  if (signal_number == SIGRTMIN || signal_number == SIGRTMAX) {
+    name += signal_number == SIGRTMIN ? "rtmin" : "rtmax";
+  } else {
+    for (const char* c = sigabbrev_np(signal_number); *c != '\0'; ++c)
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  }
+  return {name, "meanboard", board, 128 + signal_number, During::signal, signal_number};
+}
+
+std::vector<PauseCase> ending_signals() {
+  std::vector<PauseCase> cases;
+  for (const int signal_number :
+       {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+        SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+        SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS,  SIGRTMIN,  SIGRTMAX})
+    cases.push_back(ended_by(signal_number));
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(PauseEnds, PauseOnTerminalTest, testing::ValuesIn(ending_signals()),
+                         CaseName{});
+
+// Starts the program as a shell starts `program &` with SIGTTIN ignored: in a session whose
+// controlling terminal is `terminal`, in a process group other than the terminal's
+// foreground one. The session's leader waits for it and ends with its status.
+pid_t spawn_in_background(std::string_view program, int terminal, int out, int err) {
+  const std::vector<std::string> words = testing_support::command(program, {});
+  std::vector<char*> argv;
+  for (const std::string& word : words)
+    argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const pid_t leader = fork();
+  if (leader != 0) return leader;
+  setsid();
+  ioctl(terminal, TIOCSCTTY, 0);
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    signal(SIGTTIN, SIG_IGN);
+    signal(SIGPIPE, SIG_DFL);
+    dup2(terminal, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int raw = 0;
+  waitpid(job, &raw, 0);
+  _exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw));
+}
+
+// A background job cannot read its terminal. Its refusal stands, and the terminal, which
+// belongs to the job in front, is neither waited on nor changed.
+TEST(Pause, ABackgroundJobLeavesTheTerminalAlone) {
+  Terminal terminal;
+  TempFile out, err;
+  const termios before = terminal.modes();
+  const pid_t leader = spawn_in_background("meanboard", terminal.fd(), out.fd(), err.fd());
+  EXPECT_EQ(finish(leader, 5s), 1);
+  EXPECT_EQ(read_all(err.fd()), "meanboard: read error: Input/output error\n");
+  EXPECT_TRUE(same_modes(before, terminal.modes()));
+  EXPECT_EQ(terminal.screen_after(200ms).find(prompt), std::string::npos);
+}
+
+// A background job that has not read its terminal, as a job that never needs its input,
+// does not take it either.
+TEST(Pause, ABackgroundJobThatReadNothingLeavesTheTerminalAlone) {
+  Terminal terminal;
+  TempFile out, err;
+  const termios before = terminal.modes();
+  setenv("FRAME_PROBE", "nothing", 1);
+  const pid_t leader = spawn_in_background(FRAME_PROBE, terminal.fd(), out.fd(), err.fd());
+  unsetenv("FRAME_PROBE");
+  EXPECT_EQ(finish(leader, 5s), 0);
+  EXPECT_TRUE(same_modes(before, terminal.modes()));
+  EXPECT_EQ(terminal.screen_after(200ms).find(prompt), std::string::npos);
+}
 
 TEST(Pause, ReturnsAtOnceWhenInputIsNotATerminal) {
   TempFile out, err;

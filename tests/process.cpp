@@ -32,6 +32,7 @@ int TempFile::fd() const {
 }
 
 std::string program_path(std::string_view program) {
+  if (program.find('/') != std::string_view::npos) return std::string(program);
   return std::string(PROGRAM_DIR) + "/" + std::string(program);
 }
 
@@ -71,7 +72,11 @@ pid_t spawn(std::string_view program, int in, int out, int err, const Launch& la
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in, 0);
-  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  if (out < 0) {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+  }
   posix_spawn_file_actions_adddup2(&actions, err, 2);
   // Every signal as a shell leaves it to a command it starts, whatever this test ignores.
   posix_spawnattr_t attributes;
@@ -84,6 +89,7 @@ pid_t spawn(std::string_view program, int in, int out, int err, const Launch& la
     flags |= POSIX_SPAWN_SETPGROUP;
     posix_spawnattr_setpgroup(&attributes, 0);
   }
+  if (launch.new_session) flags |= POSIX_SPAWN_SETSID;
   posix_spawnattr_setflags(&attributes, flags);
   const std::vector<std::string> words = command(program, launch.args);
   std::vector<char*> argv;

@@ -24,7 +24,7 @@ class TempFile {
   std::FILE* file_;
 };
 
-// The built program of that name.
+// The built program of that name, or the program at that path.
 std::string program_path(std::string_view program);
 
 // Every program the build makes, by name.
@@ -41,6 +41,7 @@ std::string test_name(std::string_view program);
 struct Launch {
   std::vector<std::string> args;   // after the program's name
   bool own_process_group = false;  // as a shell starts a job, so that it can be stopped
+  bool new_session = false;        // with no shell at all, as a daemon starts it
 };
 
 // What a finished run left behind.
@@ -53,7 +54,8 @@ struct Outcome {
 // Runs the program with `input` as a file on standard input.
 Outcome run_program(std::string_view program, std::string_view input, const Launch& launch = {});
 
-// Starts the program on the given descriptors for standard input, output and error.
+// Starts the program on the given descriptors for standard input, output and error; an
+// output below 0 starts it with standard output closed.
 pid_t spawn(std::string_view program, int in, int out, int err, const Launch& launch = {});
 
 // The status of the child once it has ended, or nothing if it is still running after `limit`.

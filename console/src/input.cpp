@@ -63,6 +63,14 @@ class Input::Word {
     return c;
   }
 
+  // `count` times the character `c`.
+  void add_run(char c, std::size_t count) {
+    const std::size_t shown_now = std::min(count, text_.size() - size_);
+    std::fill_n(text_.data() + size_, shown_now, c);
+    size_ += shown_now;
+    cut_ = cut_ || shown_now < count;
+  }
+
   bool full() const { return size_ == text_.size(); }
   bool empty() const { return size_ == 0; }
   std::string_view text() const { return {text_.data(), size_}; }
@@ -188,6 +196,19 @@ void Input::skip_space() {
   } while (next_ == end_ && fill());
 }
 
+std::int64_t Input::take_zeros(Word& word) {
+  // Straight over the buffer, refilled when the zeros reach its end.
+  std::int64_t zeros = 0;
+  do {
+    char* const at = std::find_if(next_, end_, [](char c) { return c != '0'; });
+    word.add_run('0', static_cast<std::size_t>(at - next_));
+    zeros += at - next_;
+    next_ = at;
+  } while (next_ == end_ && fill());
+  line_started_ = true;
+  return zeros;
+}
+
 std::int64_t Input::line_number() const {
   const bool past_last_line = !line_started_ && source_done_ && next_ == end_;
   return past_last_line && line_ > 1 ? line_ - 1 : line_;
@@ -271,7 +292,12 @@ float Input::real() {
     word.add(take());
     c = peek();
     while (is_digit(c)) {
-      add_digit(word.add(take()), true);
+      if (count == 0 && c == '0') {
+        any_digit = true;
+        scale -= take_zeros(word);  // right after the point, each a tenth: a run at once
+      } else {
+        add_digit(word.add(take()), true);
+      }
       c = peek();
     }
   }

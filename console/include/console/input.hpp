@@ -90,13 +90,16 @@ class Input {
   // Consumes the sign `c` into `word`, if it is one, and peeks at the byte after it; true for
   // a minus.
   bool take_sign(int& c, Word& word);
+  // Consumes a run of zeros, at least one, into `word`; how many there were.
+  std::int64_t take_zeros(Word& word);
   // Reads more, after the first read judging the text's start; false at the end of the input.
   bool fill();
   // Reads more into the buffer; false at the end of the input.
   bool read_more();
   // At the first read: a byte-order mark, if the input starts with one.
-  void start_text();
-  void skip_space();
+  [[gnu::cold]] void start_text();
+  // Inlined into each reader: a call per number would cost more than the blanks it skips.
+  [[gnu::always_inline]] inline void skip_space();
   // Refuses the word that starts with `word_start`, showing its first characters; `cut` says
   // that `word_start` itself was cut short.
   [[noreturn]] void refuse_word(std::string_view expected, std::string_view word_start,
