@@ -318,7 +318,7 @@ TEST(Console, TheLayersLongestLineFillsTheLookAhead) {
   Reader fits(longest_line + "\r\n" + longest_line, 1);
   EXPECT_EQ(fits.in.line(Input::max_line), longest_line);
   EXPECT_EQ(fits.in.line(Input::max_line), longest_line);
-  Reader refused(longest_line + "a", 1);
+  Reader refused(longest_line + "aaa\n", 1);
   EXPECT_EQ(refusal([&] { refused.in.line(Input::max_line); }),
             "line 1: expected a line of at most 1022 characters, found a longer one");
 }

@@ -455,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "admitlist",
                 admitlist,
                 {"8 6.0\n101 7.5\n102 5.9\n103 8.2\n104 6.0\n105 9.1\n106 7.5\n7 3.3\n1008 6.25\n",
-                 "3 6\n1 5.99999999\n2 0.15\n3 -0", "0 1"}}),
+                 "3 6\n1 5.99999999\n2 0.15\n3 -0", "0 1", "1000\n\n6.0\n1 7\n"}}),
         testing::Range(0, shards)),
     [](const testing::TestParamInfo<std::tuple<Program, int>>& p) {
       return testing_support::test_name(std::get<0>(p.param).name) + "_" +
