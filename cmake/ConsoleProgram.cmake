@@ -30,8 +30,8 @@ endfunction()
 # add_console_program(<name> <source>... [STREAMING])
 #   A program built on the console layer. Its example input is examples/<name>.txt and the
 #   output it gives examples/<name>.expected; the demo, the tests, the fuzz target and the
-#   benchmarks all take them from there. Its manual page is man/<name>.1, installed but on
-#   Windows. STREAMING: the program writes as it reads, so a refusal may follow the answers
+#   benchmarks all take them from there. Its manual page is man/<name>.1, installed except
+#   on Windows. STREAMING: the program writes as it reads, so a refusal may follow the answers
 #   to earlier input; any other program writes nothing before a refusal.
 function(add_console_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "STREAMING" "" "")

@@ -174,7 +174,7 @@ Mated mate_with(std::string_view lines, std::int64_t most, char* out) {
 // base letter holds a byte whose low bits differ, so that nothing matches it.
 constexpr std::array<char, 16> letter_by_nibble = [] {
   std::array<char, 16> table{};
-  for (std::size_t nibble = 0; nibble < table.size(); ++nibble)
+  for (std::size_t nibble = 0; nibble != table.size(); ++nibble)
     table[nibble] = static_cast<char>(nibble ^ 1);
   for (const char letter : base_letters)
     table[static_cast<std::size_t>(letter & 0xf)] = letter;

@@ -64,7 +64,7 @@ constexpr std::size_t longest = 254;
 // Input over a text, read one byte at a time or in one go, with the smallest buffer so that
 // every read crosses refills.
 struct Reader {
-  Reader(std::string text, std::size_t chunk = 1)
+  explicit Reader(std::string text, std::size_t chunk = 1)
       : source(std::move(text), chunk), buffer(Input::min_buffer_size), in(source, buffer) {}
   TextSource source;
   std::vector<char> buffer;
@@ -462,9 +462,9 @@ TEST(Console, RealsPrintLikePrintf) {
       85.0f, 99.666664f, 1.3333334f, 0.15f,  3.4028235e38f, -3.4028235e38f, 1e-45f, 2147483648.0f};
   std::mt19937 random(7);
   while (values.size() < 200000) {
-    const auto bits = static_cast<std::uint32_t>(random());
+    const auto random_bits = static_cast<std::uint32_t>(random());
     float value;
-    std::memcpy(&value, &bits, sizeof value);
+    std::memcpy(&value, &random_bits, sizeof value);
     if (std::isfinite(value)) values.push_back(value);
     values.push_back(static_cast<float>(static_cast<std::int32_t>(random() % 20001) - 10000) /
                      64.0f);

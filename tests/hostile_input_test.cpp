@@ -18,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -52,10 +53,12 @@ class Text {
     std::size_t first = digits;  // leading zeros do not count towards the length
     while (first + 1 < i && s_[first] == '0')
       ++first;
-    const long long value = i - first > 10 ? 0 : std::strtoll(number.c_str(), nullptr, 10);
-    if (i - first > 10 || value < INT32_MIN || value > INT32_MAX) {
-      return refuse("a whole number from -2147483648 to 2147483647");
-    }
+    // Leading zeros aside, more than ten digits are beyond 32 bits whatever they are.
+    constexpr const char* range = "a whole number from -2147483648 to 2147483647";
+    const std::string_view significant(s_.data() + first, i - first);
+    if (significant.size() > 10) return refuse(range);
+    const long long value = std::strtoll(number.c_str(), nullptr, 10);
+    if (value < INT32_MIN || value > INT32_MAX) return refuse(range);
     at_ = i;
     return static_cast<std::int32_t>(value);
   }

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,19 +251,20 @@ PauseCase ended_by(int signal_number) {
   if (signal_number == SIGRTMIN || signal_number == SIGRTMAX) {
     name += signal_number == SIGRTMIN ? "rtmin" : "rtmax";
   } else {
-    for (const char* c = sigabbrev_np(signal_number); *c != '\0'; ++c)
-      name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    const std::string_view abbreviation = sigabbrev_np(signal_number);
+    std::transform(abbreviation.begin(), abbreviation.end(), std::back_inserter(name),
+                   [](char c) { return static_cast<char>(std::tolower(c)); });
   }
   return {name, "meanboard", board, 128 + signal_number, During::signal, signal_number};
 }
 
 std::vector<PauseCase> ending_signals() {
-  std::vector<PauseCase> cases;
-  for (const int signal_number :
-       {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-        SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
-        SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS,  SIGRTMIN,  SIGRTMAX})
-    cases.push_back(ended_by(signal_number));
+  const std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP,  SIGABRT,
+                                    SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2,  SIGPIPE,
+                                    SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,  SIGVTALRM,
+                                    SIGPROF, SIGPOLL, SIGPWR,    SIGSYS,  SIGRTMIN, SIGRTMAX};
+  std::vector<PauseCase> cases(signals.size());
+  std::transform(signals.begin(), signals.end(), cases.begin(), ended_by);
   return cases;
 }
 
@@ -273,10 +276,7 @@ INSTANTIATE_TEST_SUITE_P(PauseEnds, PauseOnTerminalTest, testing::ValuesIn(endin
 // foreground one. The session's leader waits for it and ends with its status.
 pid_t spawn_in_background(std::string_view program, int terminal, int out, int err) {
   const std::vector<std::string> words = testing_support::command(program, {});
-  std::vector<char*> argv;
-  for (const std::string& word : words)
-    argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = testing_support::argv_of(words);
   const pid_t leader = fork();
   if (leader != 0) return leader;
   setsid();

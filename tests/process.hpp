@@ -54,6 +54,9 @@ struct Outcome {
 // Runs the program with `input` as a file on standard input.
 Outcome run_program(std::string_view program, std::string_view input, const Launch& launch = {});
 
+// The arguments of exec for a command: pointers into `words`, then a null one.
+std::vector<char*> argv_of(const std::vector<std::string>& words);
+
 // Starts the program on the given descriptors for standard input, output and error; an
 // output below 0 starts it with standard output closed.
 pid_t spawn(std::string_view program, int in, int out, int err, const Launch& launch = {});

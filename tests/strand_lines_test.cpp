@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -55,10 +56,10 @@ const std::array<std::string, 5> every_path = {"avx512", "avx2", "ssse3", "neon"
 
 // The path of that name, if this processor runs it.
 const MatePath* runnable(std::string_view name) {
-  for (const MatePath& path : mate_paths()) {
-    if (path.name == name) return &path;
-  }
-  return nullptr;
+  const std::span<const MatePath> paths = mate_paths();
+  const auto found = std::find_if(paths.begin(), paths.end(),
+                                  [&](const MatePath& path) { return path.name == name; });
+  return found != paths.end() ? &*found : nullptr;
 }
 
 TEST(Kernel, EveryPathThisProcessorRunsIsKnownByName) {
@@ -80,10 +81,22 @@ struct PathCaseName {
   }
 };
 
-// The path of the running test's parameter; the test is skipped when this processor lacks it.
-#define RUNNABLE_PATH_OR_SKIP(path, name)      \
-  const MatePath* const path = runnable(name); \
-  if (path == nullptr) GTEST_SKIP() << "path " << (name) << ": not run by this processor"
+// A test of a case on a path by name; skipped, by name, when this processor lacks the path.
+template <typename Case>
+class PathTest : public testing::TestWithParam<OnPath<Case>> {
+ protected:
+  void SetUp() override {
+    path_ = runnable(std::get<0>(this->GetParam()));
+    if (path_ == nullptr) {
+      GTEST_SKIP() << "path " << std::get<0>(this->GetParam()) << ": not run by this processor";
+    }
+  }
+  const MatePath& path() const { return *path_; }
+  const Case& the_case() const { return std::get<1>(this->GetParam()); }
+
+ private:
+  const MatePath* path_ = nullptr;
+};
 
 // What a path gives for the lines placed `shift` bytes into its input and its output.
 Answer mated(const MatePath& path, std::string_view lines, std::int64_t most, std::size_t shift) {
@@ -115,13 +128,12 @@ struct Mix {
   std::string letters;  // what the lines are made of, never a line feed
 };
 
-class StrandLinesTest : public testing::TestWithParam<OnPath<Mix>> {};
+class StrandLinesTest : public PathTest<Mix> {};
 
 // Lines of every length from 0 to 254, each once with LF and once with CR LF, at every
 // alignment.
 TEST_P(StrandLinesTest, AnswersEveryLineAsTheModelDoes) {
-  RUNNABLE_PATH_OR_SKIP(path, std::get<0>(GetParam()));
-  const std::string& letters = std::get<1>(GetParam()).letters;
+  const std::string& letters = the_case().letters;
   std::mt19937 random(254);
   std::string lines;
   for (std::size_t length = 0; length <= helixmate::max_strand_length; ++length) {
@@ -134,7 +146,7 @@ TEST_P(StrandLinesTest, AnswersEveryLineAsTheModelDoes) {
   const Answer expected = model(lines, 1 << 20);
   ASSERT_EQ(expected.lines, 510);
   for (std::size_t shift = 0; shift < 64; ++shift) {
-    expect_same(mated(*path, lines, 1 << 20, shift), expected, where(*path, shift));
+    expect_same(mated(path(), lines, 1 << 20, shift), expected, where(path(), shift));
   }
 }
 
@@ -166,16 +178,15 @@ struct StopCase {
 
 const std::string letters_254(254, 'G');
 
-class StrandLinesStopTest : public testing::TestWithParam<OnPath<StopCase>> {};
+class StrandLinesStopTest : public PathTest<StopCase> {};
 
 TEST_P(StrandLinesStopTest, StopsWhereTheModelDoes) {
-  RUNNABLE_PATH_OR_SKIP(path, std::get<0>(GetParam()));
-  const StopCase& c = std::get<1>(GetParam());
+  const StopCase& c = the_case();
   const Answer expected = model(c.lines, c.most);
   ASSERT_EQ(expected.taken, c.taken);
   ASSERT_EQ(expected.lines, c.taken_lines);
   for (const std::size_t shift : {std::size_t{0}, std::size_t{1}, std::size_t{63}}) {
-    expect_same(mated(*path, c.lines, c.most, shift), expected, where(*path, shift));
+    expect_same(mated(path(), c.lines, c.most, shift), expected, where(path(), shift));
   }
 }
 

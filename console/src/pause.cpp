@@ -161,7 +161,8 @@ extern "C" void on_stop(int) {
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   (void)::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  (void)::raise(SIGTSTP);  // stopped here until continued
+  (void)::raise(SIGTSTP);  // stopped here until continued; then it returns
+  // cppcheck-suppress unreachableCode ; raise() returns once continued
   (void)::sigaction(SIGTSTP, &ours, nullptr);
   // Continued, on_continue runs once this returns. A program whose process group has no
   // shell to continue it is not stopped at all: it goes on waiting at once.

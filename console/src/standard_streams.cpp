@@ -90,11 +90,11 @@ int write_all_to(int fd, std::string_view text) {
   return 0;
 }
 
-StandardInput::StandardInput() {
 #ifdef _WIN32
+StandardInput::StandardInput() {
   if (!is_console(0)) (void)_setmode(0, _O_BINARY);
-#endif
 }
+#endif
 
 Source::Result StandardInput::read_some(char* data, std::size_t size) {
   for (;;) {

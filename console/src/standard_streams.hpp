@@ -9,9 +9,11 @@ namespace console {
 
 class StandardInput final : public Source {
  public:
+#ifdef _WIN32
   // On Windows, a file or pipe is read as the bytes it holds, as everywhere else; typed input
   // keeps the console's own rules (CR LF, and Ctrl-Z then Enter to end it).
   StandardInput();
+#endif
 
   Result read_some(char* data, std::size_t size) override;
 
@@ -21,7 +23,9 @@ class StandardInput final : public Source {
   void give_back(std::size_t size);
 
   // Whether a read failed.
-  bool failed() const { return failed_; }
+  bool failed() const {
+    return failed_;
+  }
 
  private:
   bool failed_ = false;
