@@ -8,9 +8,15 @@ check_ipo_supported(RESULT console_lto_supported LANGUAGES CXX)
 set(CONSOLE_PROGRAM_DIR ${PROJECT_BINARY_DIR}/bin)
 
 # Where an installation puts the programs: the usual places, or on Windows one folder to
-# unzip, the programs beside their README and licence.
+# unzip, the programs beside their manuals, README and notices.
 if(WIN32)
   set(CONSOLE_INSTALL_BINDIR .)
+  # The manuals as text files are made from the pages with groff.
+  find_program(CONSOLE_GROFF groff NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT CONSOLE_GROFF)
+    message(FATAL_ERROR "The Windows build makes each program's manual as text with groff, "
+                        "and finds none (Debian: apt-get install groff-base)")
+  endif()
 else()
   set(CONSOLE_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -24,6 +30,11 @@ function(console_target target)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   if(arg_OPTIMISED AND console_lto_supported)
     set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+  endif()
+  if(arg_OPTIMISED AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    # Each function and datum in a section of its own, so that linking a program keeps only
+    # what it uses, of the runtimes above all.
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
   endif()
 endfunction()
 
@@ -49,11 +60,30 @@ function(add_console_program name)
   if(CONSOLE_STATIC)
     target_link_options(${name} PRIVATE -static)
   endif()
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${name} PRIVATE -Wl,--gc-sections)
+  endif()
+  if(WIN32)
+    # No link time in the header: the same sources give the same program.
+    target_link_options(${name} PRIVATE -Wl,--no-insert-timestamp)
+  endif()
   install(TARGETS ${name} RUNTIME DESTINATION ${CONSOLE_INSTALL_BINDIR})
-  if(NOT WIN32)
-    # The page, with the project's version in its header.
-    configure_file(${PROJECT_SOURCE_DIR}/man/${name}.1 ${PROJECT_BINARY_DIR}/man/${name}.1 @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/man/${name}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The page, with the project's version in its header; on Windows, where there is no man,
+  # as a text file beside the program.
+  set(page ${PROJECT_BINARY_DIR}/man/${name}.1)
+  configure_file(${PROJECT_SOURCE_DIR}/man/${name}.1 ${page} @ONLY)
+  if(WIN32)
+    set(manual ${PROJECT_BINARY_DIR}/man/${name}.txt)
+    add_custom_command(OUTPUT ${manual}
+                       COMMAND ${CMAKE_COMMAND} -DGROFF=${CONSOLE_GROFF}
+                               -DPAGE=${page} -DOUTPUT=${manual}
+                               -P ${PROJECT_SOURCE_DIR}/cmake/manual-text.cmake
+                       DEPENDS ${page} ${PROJECT_SOURCE_DIR}/cmake/manual-text.cmake
+                       VERBATIM)
+    add_custom_target(${name}-manual ALL DEPENDS ${manual})
+    install(FILES ${manual} DESTINATION .)
+  else()
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
   set_property(GLOBAL APPEND PROPERTY CONSOLE_PROGRAMS ${name})
 endfunction()

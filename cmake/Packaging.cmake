@@ -4,10 +4,16 @@
 set(CONSOLE_PACKAGE console-programs)
 
 if(WIN32)
-  # Beside the programs, as a Windows user opens them: .txt, with Windows line ends.
-  configure_file(README.md ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  # Beside the programs, as a Windows user opens them: .txt, with Windows line ends. The
+  # README is the one written for Windows users; the notices are for what the .exe files
+  # hold of the compiler's runtime.
+  configure_file(packaging/windows/README.txt ${PROJECT_BINARY_DIR}/README.txt @ONLY
+                 NEWLINE_STYLE CRLF)
   configure_file(LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  configure_file(packaging/windows/THIRD-PARTY.txt ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
+                ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt DESTINATION .)
 else()
   install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CONSOLE_PACKAGE})
 endif()
@@ -31,6 +37,19 @@ else()
   set(CPACK_GENERATOR DEB TGZ)
 endif()
 
+# A cross-build's packages are for its processor: Debian's name for it in the .deb, and
+# the processor in the .tar.gz's name.
+if(CMAKE_CROSSCOMPILING AND NOT WIN32)
+  set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  else()
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+  endif()
+endif()
+
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -39,6 +58,18 @@ if(NOT CONSOLE_STATIC)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/finish.cmake)
+# Packages that anyone can make again bit for bit: the same dates, time zone and permissions.
+set(CPACK_CONSOLE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/reproducible.cmake)
+# The source package of the compiler whose runtime the programs hold, for the notices.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  string(REGEX MATCH "^[0-9]+" gcc_major ${CMAKE_CXX_COMPILER_VERSION})
+  set(CPACK_CONSOLE_GCC_SOURCE gcc-${gcc_major})
+else()
+  set(CPACK_CONSOLE_GCC_SOURCE gcc)
+endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/finish.cmake
+                            ${PROJECT_SOURCE_DIR}/packaging/permissions.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/reproducible-archives.cmake)
 
 include(CPack)

@@ -45,8 +45,9 @@ constexpr std::string_view help =
     "\n"
     "Input: the count N on the first line, whose rest is read as a line too, then N\n"
     "lines of at most 254 characters.\n"
-    "Output: for each line, its base letters complemented (A and T, C and G exchanged)\n"
-    "and every other character dropped, then a line end; an empty line prints nothing.\n";
+    "Output: for each line, its base letters complemented (A and T, C and G\n"
+    "exchanged) and every other character dropped, then a line end; an empty line\n"
+    "prints nothing.\n";
 
 }  // namespace
 

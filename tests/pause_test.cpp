@@ -248,8 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
 // back first, then ends the program as it would have.
 PauseCase ended_by(int signal_number) {
   std::string name = "ended_by_sig";
-  if (signal_number == SIGRTMIN || signal_number == SIGRTMAX) {
-    name += signal_number == SIGRTMIN ? "rtmin" : "rtmax";
+  // The real-time signals are handled as one range; the first stands for them, as an
+  // emulator may keep the last for itself.
+  if (signal_number == SIGRTMIN) {
+    name += "rtmin";
   } else {
     const std::string_view abbreviation = sigabbrev_np(signal_number);
     std::transform(abbreviation.begin(), abbreviation.end(), std::back_inserter(name),
@@ -259,10 +261,10 @@ PauseCase ended_by(int signal_number) {
 }
 
 std::vector<PauseCase> ending_signals() {
-  const std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP,  SIGABRT,
-                                    SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2,  SIGPIPE,
-                                    SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,  SIGVTALRM,
-                                    SIGPROF, SIGPOLL, SIGPWR,    SIGSYS,  SIGRTMIN, SIGRTMAX};
+  const std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                    SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                    SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                    SIGPROF, SIGPOLL, SIGPWR,    SIGSYS,  SIGRTMIN};
   std::vector<PauseCase> cases(signals.size());
   std::transform(signals.begin(), signals.end(), cases.begin(), ended_by);
   return cases;

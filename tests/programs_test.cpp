@@ -418,11 +418,21 @@ TEST_P(CommandLineTest, AnswersOrSaysTheArgumentsAreIgnored) {
   close(never_written[1]);
   const std::string written = testing_support::read_all(out.fd());
   if (c.asked == Asked::help) {
-    EXPECT_EQ(written.rfind("Usage: " + program + " < FILE\n", 0), 0u) << written;
-    EXPECT_NE(written.find("--version"), std::string::npos) << written;
-    EXPECT_NE(written.find("man " + program), std::string::npos) << written;
+    EXPECT_EQ(written.rfind("Usage: " + program + " [OPTION] < FILE\n", 0), 0u) << written;
+    EXPECT_NE(written.find("\n      --version  output version information and exit\n"),
+              std::string::npos)
+        << written;
+    const std::string last = "\nFull documentation: man " + program + "\n";
+    EXPECT_EQ(written.substr(written.size() - std::min(written.size(), last.size())), last);
+    // Every line fits a terminal of 80 columns without wrapping.
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_LE(line.size(), 79u) << line;
   } else {
-    EXPECT_EQ(written, program + " (console programs) " + CONSOLE_VERSION + "\n");
+    EXPECT_EQ(written, program + " (console programs) " + CONSOLE_VERSION +
+                           "\nCopyright (C) " + CONSOLE_COPYRIGHT +
+                           "\nLicense MIT: <https://opensource.org/license/mit>.\n"
+                           "There is NO WARRANTY, to the extent permitted by law.\n");
   }
   EXPECT_EQ(testing_support::read_all(err.fd()), "");
 }

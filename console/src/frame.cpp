@@ -20,10 +20,18 @@ namespace {
 char input_buffer[1 << 17];
 char output_buffer[sizeof input_buffer + Output::max_reserve];
 
+// Where the whole of a program's documentation is: its manual page, or on Windows, where
+// there is no `man`, its manual as a text file beside the program.
+#ifdef _WIN32
+constexpr std::string_view documentation = ".txt, beside the program";
+#else
+constexpr std::string_view documentation = "";
+#endif
+
 // What --help shows: the program's own lines between the usage and what every program shares.
 std::string help_text(const Program& program) {
   std::string text = "Usage: ";
-  text.append(program.name).append(" < FILE\n").append(program.help);
+  text.append(program.name).append(" [OPTION] < FILE\n").append(program.help);
   text.append(
       "\nInput that breaks the layout is refused: one line on standard error,\n"
       "  ");
@@ -37,8 +45,22 @@ std::string help_text(const Program& program) {
           "      --help     display this help and exit\n"
           "      --version  output version information and exit\n"
           "\n"
-          "Full documentation: man ");
-  text.append(program.name).append("\n");
+          "Full documentation: ");
+#ifndef _WIN32
+  text.append("man ");
+#endif
+  text.append(program.name).append(documentation).append("\n");
+  return text;
+}
+
+// What --version shows, as the GNU tools show it: name and version, copyright, licence and
+// warranty.
+std::string version_text(const Program& program) {
+  std::string text(program.name);
+  text.append(" (console programs) " CONSOLE_VERSION "\n")
+      .append("Copyright (C) " CONSOLE_COPYRIGHT "\n")
+      .append("License MIT: <https://opensource.org/license/mit>.\n")
+      .append("There is NO WARRANTY, to the extent permitted by law.\n");
   return text;
 }
 
@@ -63,9 +85,7 @@ void report(std::string_view name, const Failure& failure) {
 
 // Writes the answer to --help or --version; 0, or 1 when it cannot be written.
 int answer(const Program& program, std::string_view asked) {
-  const std::string text =
-      asked == "--help" ? help_text(program)
-                        : std::string(program.name) + " (console programs) " + CONSOLE_VERSION "\n";
+  const std::string text = asked == "--help" ? help_text(program) : version_text(program);
   StandardOutput sink;
   std::array<char, Output::min_buffer_size> buffer;
   Output out(sink, buffer);

@@ -1,6 +1,7 @@
 # Run by CPack on the files staged for each package (CPACK_PRE_BUILD_SCRIPTS). For the .deb,
 # what Debian asks of a package beyond the installation: compressed manual pages, a
-# compressed changelog, a copyright file, and the lintian override for the static programs.
+# compressed changelog, a copyright file that names the runtimes the static programs hold,
+# and the lintian override for the static programs.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -35,9 +36,13 @@ endif()
 set(holder ${CMAKE_MATCH_1})
 string(REPLACE "\n\n" "\n.\n" text "${CMAKE_MATCH_2}")
 string(REPLACE "\n" "\n " text "${text}")
+# Then what the static programs carry of the C and C++ runtimes, and where their sources are.
+set(CPACK_CONSOLE_COPYRIGHT ${holder})
+file(READ ${here}/copyright-runtimes runtimes)
+string(CONFIGURE "${runtimes}" runtimes @ONLY)
 string(CONCAT copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
               "Upstream-Name: ${CPACK_PACKAGE_NAME}\n\n"
-              "Files: *\nCopyright: ${holder}\nLicense: Expat\n ${text}\n")
+              "Files: *\nCopyright: ${holder}\nLicense: Expat\n ${text}\n" "${runtimes}")
 file(WRITE ${doc}/copyright "${copyright}")
 
 file(MAKE_DIRECTORY ${usr}/share/lintian/overrides)
