@@ -4,7 +4,9 @@
 # Every date in a package is SOURCE_DATE_EPOCH. Unless the builder sets it, it is the time
 # of the last commit, or without git the date of the changelog's first entry.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  execute_process(COMMAND git -C "${CPACK_CONSOLE_SOURCE_DIR}" log -1 --format=%ct
+  # Whoever builds, even from sources another user owns, reads the same commit's time.
+  execute_process(COMMAND git -c safe.directory=${CPACK_CONSOLE_SOURCE_DIR}
+                          -C "${CPACK_CONSOLE_SOURCE_DIR}" log -1 --format=%ct
                   OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE status ERROR_QUIET)
   if(NOT status EQUAL 0 OR NOT epoch MATCHES "^[0-9]+$")
