@@ -429,8 +429,8 @@ TEST_P(CommandLineTest, AnswersOrSaysTheArgumentsAreIgnored) {
     for (std::string line; std::getline(lines, line);)
       EXPECT_LE(line.size(), 79u) << line;
   } else {
-    EXPECT_EQ(written, program + " (console programs) " + CONSOLE_VERSION +
-                           "\nCopyright (C) " + CONSOLE_COPYRIGHT +
+    EXPECT_EQ(written, program + " (console programs) " + CONSOLE_VERSION + "\nCopyright (C) " +
+                           CONSOLE_COPYRIGHT +
                            "\nLicense MIT: <https://opensource.org/license/mit>.\n"
                            "There is NO WARRANTY, to the extent permitted by law.\n");
   }
