@@ -29,8 +29,7 @@ for shape in "${shapes[@]}"; do
   IFS='|' read -r name length letters <<<"$shape"
   seed=$((seed + 1))
   file=$data/strands-$length-$letters-200kb.txt
-  [ -f "$file" ] || { block "$length" "$letters" "$seed" 200000 >"$file.body" &&
-    strands "$file" "$file.body" 1 && rm "$file.body"; }
+  counted_strands "$file" "$length" "$letters" "$seed"
   bytes=$(wc -c <"$file")
   printf '%-40s' "$name"
   for path in neon portable; do

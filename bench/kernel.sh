@@ -10,8 +10,8 @@ data=$root/bench/data
 mkdir -p "$data"
 source "$root/bench/shapes.sh"
 
-c++ -std=c++20 -O3 -DNDEBUG -I"$root/helixmate" -o "$data/paths" "$root/bench/paths.cpp" \
-  "$root/helixmate/strand_lines.cpp"
+c++ -std=c++20 -O3 -DNDEBUG -I"$root/helixmate" -I"$root/console/include" -o "$data/paths" \
+  "$root/bench/paths.cpp" "$root/helixmate/strand_lines.cpp"
 
 # The instructions one path takes on one file, its callees included.
 count() { # path file
@@ -28,8 +28,7 @@ for shape in "${shapes[@]}"; do
   IFS='|' read -r name length letters <<<"$shape"
   seed=$((seed + 1))
   file=$data/strands-$length-$letters-200kb.txt
-  [ -f "$file" ] || { block "$length" "$letters" "$seed" 200000 >"$file.body" &&
-    strands "$file" "$file.body" 1 && rm "$file.body"; }
+  counted_strands "$file" "$length" "$letters" "$seed"
   bytes=$(wc -c <"$file")
   printf '%-40s' "$name"
   for path in $paths; do

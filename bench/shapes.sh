@@ -34,3 +34,9 @@ strands() { # file block copies
   lines=$(wc -l <"$2")
   { echo $((lines * $3)); for _ in $(seq "$3"); do cat "$2"; done; } >"$1"
 }
+
+# The file of a shape at about 200 KB, for the benchmarks that count instructions; made once.
+counted_strands() { # file length letters seed
+  [ -f "$1" ] || { block "$2" "$3" "$4" 200000 >"$1.body" && strands "$1" "$1.body" 1 &&
+    rm "$1.body"; }
+}

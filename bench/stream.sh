@@ -65,8 +65,8 @@ peak_kb() { { /usr/bin/time -f %M "$program" <"$1" >/dev/null; } 2>&1; }
 echo "peak memory: $(peak_kb "$small") KB on 1 MB, $(peak_kb "$large") KB on 1 GB"
 
 # Each path of the kernel this processor runs, in process, beside a memcpy of the same bytes.
-c++ -std=c++20 -O3 -DNDEBUG -I"$root/helixmate" -o "$data/paths" "$root/bench/paths.cpp" \
-  "$root/helixmate/strand_lines.cpp"
+c++ -std=c++20 -O3 -DNDEBUG -I"$root/helixmate" -I"$root/console/include" -o "$data/paths" \
+  "$root/bench/paths.cpp" "$root/helixmate/strand_lines.cpp"
 echo
 echo "each path of the kernel in process, as a ratio to memcpy of the same bytes (medians of $runs):"
 paths=$("$data/paths" "$data/strands-200-clean-100mb.txt" 1 | cut -d' ' -f1)

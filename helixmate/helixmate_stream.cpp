@@ -15,12 +15,6 @@
 
 namespace {
 
-// Many lines at once, with the vector instructions this processor has.
-console::Answered mate_many(std::string_view lines, std::int64_t most, char* out) {
-  const helixmate::Mated mated = helixmate::mate_lines(lines, most, out);
-  return {mated.taken, mated.lines, mated.end};
-}
-
 // One line on its own: the last one, when it has no line feed.
 char* mate_one(std::string_view line, char* out) {
   if (line.empty()) return out;  // an empty line writes nothing, not even a line end
@@ -29,8 +23,9 @@ char* mate_one(std::string_view line, char* out) {
   return end + 1;
 }
 
+// Many lines at once with the kernel, or the last one alone.
 constexpr console::LineAnswers strand_mates = {helixmate::max_strand_length, helixmate::mate_slack,
-                                               mate_many, mate_one};
+                                               helixmate::mate_lines, mate_one};
 
 void job(console::Input& in, console::Output& out) {
   // The lines after the count's, and the rest of the count's own line: counted in 64 bits,

@@ -8,14 +8,12 @@
 #include <span>
 #include <string_view>
 
+#include "console/answer_lines.hpp"
+
 namespace helixmate {
 
-// What mate_lines took and wrote.
-struct Mated {
-  std::size_t taken;   // bytes of input, whole lines
-  std::int64_t lines;  // how many lines those are
-  char* end;           // the end of what was written
-};
+// What mate_lines took and wrote, as the console layer's answer_lines wants it.
+using Mated = console::Answered;
 
 // How far beyond the answers mate_lines may write: room it needs and then leaves unused.
 constexpr std::size_t mate_slack = 64;

@@ -53,9 +53,15 @@ class TextSink final : public console::Sink {
     ++writes;
     return 0;
   }
+  int close() override {
+    ++closes;
+    return close_error;
+  }
   std::string text;
   int writes = 0;
   int error = 0;
+  int closes = 0;
+  int close_error = 0;  // a failure only closing shows
 };
 
 // The longest line the tests read, as the strand programs do.
@@ -512,6 +518,20 @@ TEST(Console, FailedWriteIsReportedOnceAndDropsThePending) {
   EXPECT_EQ(refusal([&] { out.flush(); }),
             "line 0: write error: " + std::string(std::strerror(ENOSPC)));
   EXPECT_EQ(refusal([&] { out.flush(); }), "no refusal");
+}
+
+// Some file systems report a failed write only when the file is closed.
+TEST(Console, AFailureOnlyClosingShowsIsAWriteError) {
+  TextSink sink;
+  sink.close_error = EIO;
+  std::vector<char> buffer(Output::min_buffer_size);
+  Output out(sink, buffer);
+  out.put("all of it");
+  EXPECT_EQ(refusal([&] { out.close(); }),
+            "line 0: write error: " + std::string(std::strerror(EIO)));
+  EXPECT_EQ(sink.text, "all of it");
+  EXPECT_EQ(refusal([&] { out.close(); }), "no refusal");
+  EXPECT_EQ(sink.closes, 1);
 }
 
 }  // namespace

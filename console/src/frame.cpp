@@ -1,7 +1,6 @@
 #include "console/frame.hpp"
 
 #include <array>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -25,7 +24,7 @@ char output_buffer[sizeof input_buffer + Output::max_reserve];
 #ifdef _WIN32
 constexpr std::string_view documentation = ".txt, beside the program";
 #else
-constexpr std::string_view documentation = "";
+constexpr std::string_view documentation;
 #endif
 
 // What --help shows: the program's own lines between the usage and what every program shares.
