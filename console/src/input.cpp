@@ -43,6 +43,16 @@ constexpr std::int64_t smallest_magnitude = -46;
   throw Failure(0, std::string("read error: ") + std::strerror(error));
 }
 
+// The end of the run of '0' bytes from `at`: eight at a time while they last.
+char* zeros_end(char* at, char* end) {
+  constexpr std::uint64_t eight_zeros = 0x3030303030303030;
+  for (std::uint64_t eight = 0; end - at >= 8; at += 8) {
+    std::memcpy(&eight, at, sizeof eight);
+    if (eight != eight_zeros) break;
+  }
+  return std::find_if(at, end, [](char c) { return c != '0'; });
+}
+
 [[noreturn, gnu::cold]] void refuse_long_line(std::int64_t line, std::size_t longest) {
   refuse(line, "a line of at most " + std::to_string(longest) + " characters", "a longer one");
 }
@@ -200,7 +210,7 @@ std::int64_t Input::take_zeros(Word& word) {
   // Straight over the buffer, refilled when the zeros reach its end.
   std::int64_t zeros = 0;
   do {
-    char* const at = std::find_if(next_, end_, [](char c) { return c != '0'; });
+    char* const at = zeros_end(next_, end_);
     word.add_run('0', static_cast<std::size_t>(at - next_));
     zeros += at - next_;
     next_ = at;
