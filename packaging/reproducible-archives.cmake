@@ -40,7 +40,15 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     set(as_root)
     execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT user STREQUAL "0")
-      set(as_root unshare --map-root-user)
+      execute_process(COMMAND unshare --map-root-user true RESULT_VARIABLE status
+                      OUTPUT_QUIET ERROR_QUIET)
+      if(status EQUAL 0)
+        set(as_root unshare --map-root-user)
+      else()
+        message(WARNING "${name}: this system lets no user be root of a namespace of its own, "
+                        "so the .zip records you as the owner of its files; built as root, "
+                        "or where user namespaces are allowed, it is the same for everyone")
+      endif()
     endif()
     # The date comes from SOURCE_DATE_EPOCH, and with it no other time of the disk.
     execute_process(COMMAND ${as_root} ${CMAKE_COMMAND} -E tar cf ${package} --format=zip
