@@ -195,9 +195,14 @@ TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
     return;
   }
   if (c.during == During::stop_and_continue) {
-    kill(child, SIGTSTP);
+    // SIGTSTP by default; SIGSTOP cannot be caught, so only SIGTSTP gives the terminal back
+    // while stopped. Either way, continued, the pause shows its prompt again.
+    const int stop = c.signal != 0 ? c.signal : SIGTSTP;
+    kill(child, stop);
     ASSERT_TRUE(stops(child, 10s));
-    EXPECT_TRUE(same_modes(before, terminal.modes())) << "while stopped";
+    if (stop == SIGTSTP) {
+      EXPECT_TRUE(same_modes(before, terminal.modes())) << "while stopped";
+    }
     kill(child, SIGCONT);
   }
   if (c.during == During::stop_without_shell) {
@@ -236,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
         PauseCase{"a_letter_of_four_bytes_is_one_key", "meanboard", board, 0, During::nothing, 0,
                   "\xf0\x9f\x99\x82", "\x82", "ls\n"},
         PauseCase{"stopped_and_continued", "meanboard", board, 0, During::stop_and_continue},
+        PauseCase{"stopped_by_sigstop_and_continued", "meanboard", board, 0,
+                  During::stop_and_continue, SIGSTOP},
         PauseCase{"stopped_with_no_shell_to_continue_it", "meanboard", board, 0,
                   During::stop_without_shell},
         PauseCase{"prompt_on_its_own_line", "admitlist", "0 5\n", 0, During::nothing, 0, "Q", "Q",
