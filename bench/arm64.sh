@@ -24,12 +24,7 @@ count() { # program file
 
 printf '1\nACGT\n' >"$data/one-line.txt"
 printf '%-40s %9s %9s\n' "kind of line (200 KB)" neon portable
-seed=10
-for shape in "${shapes[@]}"; do
-  IFS='|' read -r name length letters <<<"$shape"
-  seed=$((seed + 1))
-  file=$data/strands-$length-$letters-200kb.txt
-  counted_strands "$file" "$length" "$letters" "$seed"
+while IFS='|' read -r name file; do
   bytes=$(wc -c <"$file")
   printf '%-40s' "$name"
   for path in neon portable; do
@@ -39,5 +34,5 @@ for shape in "${shapes[@]}"; do
     printf ' %9.2f' "$(awk -v n="$whole" -v s="$start" -v b="$bytes" 'BEGIN { print (n - s) / b }')"
   done
   echo
-done
+done < <(counted_shapes "$data")
 echo "instructions per input byte of a whole run, its start subtracted"

@@ -23,17 +23,12 @@ paths=$(valgrind -q "$data/paths" "$root/examples/helixmate-stream.txt" 1 | cut 
 printf '%-40s' "kind of line (200 KB)"
 for path in $paths; do printf ' %9s' "$path"; done
 echo
-seed=10
-for shape in "${shapes[@]}"; do
-  IFS='|' read -r name length letters <<<"$shape"
-  seed=$((seed + 1))
-  file=$data/strands-$length-$letters-200kb.txt
-  counted_strands "$file" "$length" "$letters" "$seed"
+while IFS='|' read -r name file; do
   bytes=$(wc -c <"$file")
   printf '%-40s' "$name"
   for path in $paths; do
     printf ' %9.2f' "$(awk -v n="$(count "$path" "$file")" -v b="$bytes" 'BEGIN { print n / b }')"
   done
   echo
-done
+done < <(counted_shapes "$data")
 echo "instructions per input byte; \`tr ACGT TGCA\` takes about 6"

@@ -35,8 +35,16 @@ strands() { # file block copies
   { echo $((lines * $3)); for _ in $(seq "$3"); do cat "$2"; done; } >"$1"
 }
 
-# The file of a shape at about 200 KB, for the benchmarks that count instructions; made once.
-counted_strands() { # file length letters seed
-  [ -f "$1" ] || { block "$2" "$3" "$4" 200000 >"$1.body" && strands "$1" "$1.body" 1 &&
-    rm "$1.body"; }
+# Each shape's file at about 200 KB, for the benchmarks that count instructions, made once in
+# `data`: one line "name|file" per shape.
+counted_shapes() { # data
+  local seed=10 name length letters file
+  for shape in "${shapes[@]}"; do
+    IFS='|' read -r name length letters <<<"$shape"
+    seed=$((seed + 1))
+    file=$1/strands-$length-$letters-200kb.txt
+    [ -f "$file" ] || { block "$length" "$letters" "$seed" 200000 >"$file.body" &&
+      strands "$file" "$file.body" 1 && rm "$file.body"; }
+    echo "$name|$file"
+  done
 }
