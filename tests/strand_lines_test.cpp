@@ -98,21 +98,31 @@ class PathTest : public testing::TestWithParam<OnPath<Case>> {
   const MatePath* path_ = nullptr;
 };
 
-// What a path gives for the lines placed `shift` bytes into its input and its output.
-Answer mated(const MatePath& path, std::string_view lines, std::int64_t most, std::size_t shift) {
-  std::vector<char> in(shift);
+// Where the lines go: `shift` bytes into the path's input and output buffers, which moves
+// them in memory only; and after `phase` empty lines, which answer nothing but move every
+// line to another place in the 64-byte blocks the paths work in.
+struct Placing {
+  std::size_t shift = 0;
+  std::size_t phase = 0;
+};
+
+// What a path gives for the lines so placed, less the empty lines put before them.
+Answer mated(const MatePath& path, std::string_view lines, std::int64_t most, Placing placing) {
+  std::vector<char> in(placing.shift + placing.phase, '\n');
   in.insert(in.end(), lines.begin(), lines.end());
-  std::vector<char> out(shift + lines.size() + helixmate::mate_slack);
-  char* const start = out.data() + shift;
-  const helixmate::Mated result =
-      path.mate({in.data() + shift, lines.size()}, most, out.data() + shift);
-  return {std::string(start, result.end), result.taken, result.lines};
+  const std::size_t size = in.size() - placing.shift;
+  std::vector<char> out(placing.shift + size + helixmate::mate_slack);
+  char* const start = out.data() + placing.shift;
+  const auto phase = static_cast<std::int64_t>(placing.phase);
+  const helixmate::Mated result = path.mate({in.data() + placing.shift, size}, most + phase, start);
+  return {std::string(start, result.end), result.taken - placing.phase, result.lines - phase};
 }
 
 // Names a run for a failure message.
-std::string where(const MatePath& path, std::size_t shift) {
+std::string where(const MatePath& path, Placing placing) {
   std::string name = path.name;
-  name.append(" shifted ").append(std::to_string(shift));
+  name.append(" shifted ").append(std::to_string(placing.shift));
+  name.append(" after ").append(std::to_string(placing.phase)).append(" empty lines");
   return name;
 }
 
@@ -120,6 +130,17 @@ void expect_same(const Answer& got, const Answer& expected, const std::string& w
   EXPECT_EQ(got.taken, expected.taken) << where;
   EXPECT_EQ(got.lines, expected.lines) << where;
   EXPECT_EQ(got.out, expected.out) << where;
+}
+
+// Every placing a case runs at: at each of the 64 offsets in memory, and after each count of
+// empty lines from 1 to 63, so that every line starts and ends at every place in a block.
+std::vector<Placing> every_placing() {
+  std::vector<Placing> all;
+  for (std::size_t shift = 0; shift < 64; ++shift)
+    all.push_back({shift, 0});
+  for (std::size_t phase = 1; phase < 64; ++phase)
+    all.push_back({phase % 7, phase});
+  return all;
 }
 
 struct Mix {
@@ -131,7 +152,7 @@ struct Mix {
 class StrandLinesTest : public PathTest<Mix> {};
 
 // Lines of every length from 0 to 254, each once with LF and once with CR LF, at every
-// alignment.
+// placing.
 TEST_P(StrandLinesTest, AnswersEveryLineAsTheModelDoes) {
   const std::string& letters = the_case().letters;
   std::mt19937 random(254);
@@ -145,8 +166,8 @@ TEST_P(StrandLinesTest, AnswersEveryLineAsTheModelDoes) {
   }
   const Answer expected = model(lines, 1 << 20);
   ASSERT_EQ(expected.lines, 510);
-  for (std::size_t shift = 0; shift < 64; ++shift) {
-    expect_same(mated(path(), lines, 1 << 20, shift), expected, where(path(), shift));
+  for (const Placing placing : every_placing()) {
+    expect_same(mated(path(), lines, 1 << 20, placing), expected, where(path(), placing));
   }
 }
 
@@ -185,8 +206,8 @@ TEST_P(StrandLinesStopTest, StopsWhereTheModelDoes) {
   const Answer expected = model(c.lines, c.most);
   ASSERT_EQ(expected.taken, c.taken);
   ASSERT_EQ(expected.lines, c.taken_lines);
-  for (const std::size_t shift : {std::size_t{0}, std::size_t{1}, std::size_t{63}}) {
-    expect_same(mated(path(), c.lines, c.most, shift), expected, where(path(), shift));
+  for (const Placing placing : every_placing()) {
+    expect_same(mated(path(), c.lines, c.most, placing), expected, where(path(), placing));
   }
 }
 
@@ -205,7 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
             StopCase{"the_last_line_mid_block", std::string(30, '\n') + "A\nC\n", 31, 32, 31},
             StopCase{"the_last_line_ends_a_block", std::string(63, 'A') + "\nC\n", 1, 64, 1},
             StopCase{"more_wanted_than_there_are", "A\n\nC\r\n", 100, 6, 3},
-            StopCase{"empty_lines_only", std::string(200, '\n'), 150, 150, 150})),
+            StopCase{"empty_lines_only", std::string(200, '\n'), 150, 150, 150},
+            StopCase{"an_empty_cr_lf_line_whose_cr_ends_a_block",
+                     std::string(62, 'A') + "\n\r\nC\n", 10, 67, 3})),
     PathCaseName{});
 
 }  // namespace
