@@ -8,12 +8,14 @@
 #include <span>
 #include <string_view>
 
-#include "console/answer_lines.hpp"
-
 namespace helixmate {
 
-// What mate_lines took and wrote, as the console layer's answer_lines wants it.
-using Mated = console::Answered;
+// What answering a span of lines took and wrote.
+struct Mated {
+  std::size_t taken;   // bytes of input, whole lines
+  std::int64_t lines;  // how many lines those are
+  char* end;           // the end of what was written
+};
 
 // How far beyond the answers mate_lines may write: room it needs and then leaves unused.
 constexpr std::size_t mate_slack = 64;
@@ -23,6 +25,7 @@ constexpr std::size_t mate_slack = 64;
 // not counted), its base letters complemented, every other character dropped, then a line
 // feed; for an empty line nothing. Takes at most `most` lines (at least 1), and stops before
 // a line longer than max_strand_length. `out` has room for lines.size() + mate_slack bytes.
+// Takes the path chosen_path() gives, which must be one.
 Mated mate_lines(std::string_view lines, std::int64_t most, char* out);
 
 // One way of doing it, for a kind of processor.
@@ -31,7 +34,11 @@ struct MatePath {
   Mated (*mate)(std::string_view lines, std::int64_t most, char* out);
 };
 
-// Every path this processor can take, fastest first; mate_lines takes the first.
+// Every path this processor can take, fastest first.
 std::span<const MatePath> mate_paths();
+
+// The path mate_lines takes: the fastest, or for tests and benchmarks the one the
+// environment variable HELIXMATE_PATH names. Null when it names none this processor takes.
+const MatePath* chosen_path();
 
 }  // namespace helixmate

@@ -1,5 +1,6 @@
 // The programs on descriptors they share with others: a file whose rest belongs to the next
-// reader, a full device that loses answers, and pipes that a parent left non-blocking.
+// reader, a full device that loses answers, and pipes that a parent left non-blocking;
+// helixmate-stream on every path of its kernel this processor takes.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,9 +10,12 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "case_name.hpp"
+#include "kernel_paths.hpp"
 #include "process.hpp"
 
 namespace {
@@ -39,22 +43,34 @@ struct SharedFileCase {
 
 class SharedFileTest : public testing::TestWithParam<SharedFileCase> {};
 
+// The runs of a program: one, or for helixmate-stream one on each path of its kernel.
+std::vector<testing_support::Launch> launches(std::string_view program) {
+  std::vector<testing_support::Launch> all;
+  if (program != "helixmate-stream") return {{}};
+  for (const std::string& path : testing_support::kernel_paths())
+    all.push_back(testing_support::on_path(path));
+  return all;
+}
+
 // As in `{ program; cat; } < file`: the program's standard input shares its offset with cat's.
 TEST_P(SharedFileTest, LeavesWhatItDidNotConsumeToTheNextReader) {
   const SharedFileCase& c = GetParam();
-  TempFile in, out, err;
-  ASSERT_EQ(write(in.fd(), c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
-  ASSERT_EQ(lseek(in.fd(), 0, SEEK_SET), 0);
-  const int output = c.output != nullptr ? open(c.output, O_WRONLY) : dup(out.fd());
-  ASSERT_GE(output, 0);
-  const pid_t child = spawn(c.program, in.fd(), output, err.fd());
-  close(output);
-  EXPECT_EQ(finish(child, 10s), c.status) << read_all(err.fd());
-  std::string left;
-  char chunk[256];
-  for (ssize_t got; (got = read(in.fd(), chunk, sizeof chunk)) > 0;)
-    left.append(chunk, static_cast<std::size_t>(got));
-  EXPECT_EQ(left, c.left);
+  for (const testing_support::Launch& launch : launches(c.program)) {
+    SCOPED_TRACE(testing::PrintToString(launch.environment));
+    TempFile in, out, err;
+    ASSERT_EQ(write(in.fd(), c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+    ASSERT_EQ(lseek(in.fd(), 0, SEEK_SET), 0);
+    const int output = c.output != nullptr ? open(c.output, O_WRONLY) : dup(out.fd());
+    ASSERT_GE(output, 0);
+    const pid_t child = spawn(c.program, in.fd(), output, err.fd(), launch);
+    close(output);
+    EXPECT_EQ(finish(child, 10s), c.status) << read_all(err.fd());
+    std::string left;
+    char chunk[256];
+    for (ssize_t got; (got = read(in.fd(), chunk, sizeof chunk)) > 0;)
+      left.append(chunk, static_cast<std::size_t>(got));
+    EXPECT_EQ(left, c.left);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,9 +108,12 @@ std::string many_strands() {
   return input;
 }
 
-TEST(Descriptors, NonBlockingPipesGiveTheSameResultAsBlockingOnes) {
+class NonBlockingTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(NonBlockingTest, PipesGiveTheSameResultAsBlockingOnes) {
   const std::string input = many_strands();
-  const auto expected = testing_support::run_program("helixmate-stream", input);
+  const testing_support::Launch launch = testing_support::on_path(GetParam());
+  const auto expected = testing_support::run_program("helixmate-stream", input, launch);
   ASSERT_EQ(expected.status, 0);
   ASSERT_GT(expected.out.size(), std::size_t{3} * 65536);
 
@@ -104,7 +123,7 @@ TEST(Descriptors, NonBlockingPipesGiveTheSameResultAsBlockingOnes) {
   fcntl(to_program[0], F_SETFL, O_NONBLOCK);
   fcntl(from_program[1], F_SETFL, O_NONBLOCK);
   TempFile err;
-  const pid_t child = spawn("helixmate-stream", to_program[0], from_program[1], err.fd());
+  const pid_t child = spawn("helixmate-stream", to_program[0], from_program[1], err.fd(), launch);
   close(to_program[0]);
   close(from_program[1]);
 
@@ -132,5 +151,11 @@ TEST(Descriptors, NonBlockingPipesGiveTheSameResultAsBlockingOnes) {
   EXPECT_EQ(read_all(err.fd()), "");
   EXPECT_EQ(out, expected.out);
 }
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, NonBlockingTest,
+                         testing::ValuesIn(testing_support::kernel_paths()),
+                         [](const testing::TestParamInfo<std::string>& path) {
+                           return path.param;
+                         });
 
 }  // namespace

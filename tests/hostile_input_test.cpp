@@ -2,7 +2,8 @@
 // random inputs (fixed seed and count). Every run must either give exactly what a model of
 // the program's layout, written independently with the C library, computes, with status 0,
 // or refuse with one line on standard error and status 1, having written nothing
-// (helixmate-stream: only the answers to earlier lines).
+// (helixmate-stream: only the answers to earlier lines). helixmate-stream runs them on every
+// path of its kernel this processor takes.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kernel_paths.hpp"
 #include "process.hpp"
 
 namespace {
@@ -293,6 +295,7 @@ struct Program {
   const char* name;
   Expected (*model)(Text);
   std::vector<std::string> seeds;
+  bool every_path = false;  // run on every path of the kernel
   friend void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 };
 
@@ -384,10 +387,20 @@ std::vector<std::string> regressions(const std::string& program) {
 constexpr int shards = 4;
 constexpr int inputs_per_program = 300;
 
-class ModelTest : public testing::TestWithParam<std::tuple<Program, int>> {};
+// A shard of a program's inputs, on a path of the kernel or, for a program without one, none.
+struct Run {
+  Program program;
+  std::string path;
+  int shard;
+  friend void PrintTo(const Run& r, std::ostream* os) { *os << r.program.name << " " << r.path; }
+};
+
+class ModelTest : public testing::TestWithParam<Run> {};
 
 TEST_P(ModelTest, EveryInputGivesTheResultOrOneRefusal) {
-  const auto& [program, shard] = GetParam();
+  const auto& [program, path, shard] = GetParam();
+  const testing_support::Launch launch =
+      path.empty() ? testing_support::Launch{} : testing_support::on_path(path);
   // Every shard makes the same inputs and runs its share; the kept regressions come first.
   std::vector<std::string> inputs = regressions(program.name);
   Mutator mutator(20261211);
@@ -402,7 +415,7 @@ TEST_P(ModelTest, EveryInputGivesTheResultOrOneRefusal) {
     const bool utf16 = input.rfind("\xff\xfe", 0) == 0 || input.rfind("\xfe\xff", 0) == 0;
     const Expected expected =
         utf16 ? Expected{"", true, {1, "text in ASCII or UTF-8"}} : program.model(Text(input));
-    const auto outcome = testing_support::run_program(program.name, input);
+    const auto outcome = testing_support::run_program(program.name, input, launch);
     const std::string shown = testing::PrintToString(input);
     ASSERT_TRUE(outcome.status == 0 || outcome.status == 1) << shown << "\n" << outcome.err;
     if (outcome.status == 0) {
@@ -435,34 +448,45 @@ const std::string board =
     "80\n"
     "9 95 90 85\n10 72 68 75\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Hostile, ModelTest,
-    testing::Combine(
-        testing::Values(
-            Program{"meanboard",
-                    meanboard,
-                    {board,
-                     "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 "
-                     "21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40"}},
-            Program{"crestgrid",
-                    crestgrid,
-                    {"4 6\n1 3 2 5 5 0\n4 2 1 1 6 2\n3 8 2 0 1 7\n2 2 9 9 3 1\n",
-                     "2 3\n1 2 1\n3 1 4\n", "1 1 5"}},
-            Program{"helixmate",
-                    helixmate,
-                    {"4 rest\nATTGCC\nagTC\n\nGATTACA\n", "2\r\nAC\r\nGT", "0"}},
-            Program{"helixmate-stream",
-                    helixmate_stream,
-                    {"4 GA\nATTGCC\nagTC\n\nGATTACA\n", "2\r\nAC\r\nGT", "0 T"}},
-            Program{
-                "admitlist",
-                admitlist,
-                {"8 6.0\n101 7.5\n102 5.9\n103 8.2\n104 6.0\n105 9.1\n106 7.5\n7 3.3\n1008 6.25\n",
-                 "3 6\n1 5.99999999\n2 0.15\n3 -0", "0 1", "1000\n\n6.0\n1 7\n"}}),
-        testing::Range(0, shards)),
-    [](const testing::TestParamInfo<std::tuple<Program, int>>& p) {
-      return testing_support::test_name(std::get<0>(p.param).name) + "_" +
-             std::to_string(std::get<1>(p.param));
-    });
+const std::vector<Program> hostile_programs = {
+    Program{"meanboard",
+            meanboard,
+            {board,
+             "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 "
+             "21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40"}},
+    Program{"crestgrid",
+            crestgrid,
+            {"4 6\n1 3 2 5 5 0\n4 2 1 1 6 2\n3 8 2 0 1 7\n2 2 9 9 3 1\n", "2 3\n1 2 1\n3 1 4\n",
+             "1 1 5"}},
+    Program{"helixmate", helixmate, {"4 rest\nATTGCC\nagTC\n\nGATTACA\n", "2\r\nAC\r\nGT", "0"}},
+    Program{"helixmate-stream",
+            helixmate_stream,
+            {"4 GA\nATTGCC\nagTC\n\nGATTACA\n", "2\r\nAC\r\nGT", "0 T"},
+            true},
+    Program{"admitlist",
+            admitlist,
+            {"8 6.0\n101 7.5\n102 5.9\n103 8.2\n104 6.0\n105 9.1\n106 7.5\n7 3.3\n1008 6.25\n",
+             "3 6\n1 5.99999999\n2 0.15\n3 -0", "0 1", "1000\n\n6.0\n1 7\n"}}};
+
+// Every program's shards, helixmate-stream's once on each path.
+std::vector<Run> runs() {
+  std::vector<Run> all;
+  for (const Program& program : hostile_programs) {
+    const std::vector<std::string> paths =
+        program.every_path ? testing_support::kernel_paths() : std::vector<std::string>{""};
+    for (const std::string& path : paths) {
+      for (int shard = 0; shard < shards; ++shard)
+        all.push_back({program, path, shard});
+    }
+  }
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ModelTest, testing::ValuesIn(runs()),
+                         [](const testing::TestParamInfo<Run>& p) {
+                           std::string name = testing_support::test_name(p.param.program.name);
+                           if (!p.param.path.empty()) name += "_" + p.param.path;
+                           return name + "_" + std::to_string(p.param.shard);
+                         });
 
 }  // namespace

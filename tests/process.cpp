@@ -100,8 +100,12 @@ pid_t spawn(std::string_view program, int in, int out, int err, const Launch& la
   posix_spawnattr_setflags(&attributes, flags);
   const std::vector<std::string> words = command(program, launch.args);
   std::vector<char*> argv = argv_of(words);
+  std::vector<std::string> environment(launch.environment);
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    environment.emplace_back(*variable);
+  std::vector<char*> envp = argv_of(environment);
   pid_t child = 0;
-  const int error = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
+  const int error = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error("cannot start " + words.front());

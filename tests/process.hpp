@@ -39,9 +39,10 @@ std::string test_name(std::string_view program);
 
 // How a program is started beyond its standard streams.
 struct Launch {
-  std::vector<std::string> args;   // after the program's name
-  bool own_process_group = false;  // as a shell starts a job, so that it can be stopped
-  bool new_session = false;        // with no shell at all, as a daemon starts it
+  std::vector<std::string> args;           // after the program's name
+  bool own_process_group = false;          // as a shell starts a job, so that it can be stopped
+  bool new_session = false;                // with no shell at all, as a daemon starts it
+  std::vector<std::string> environment{};  // NAME=VALUE, beside the test's own
 };
 
 // What a finished run left behind.

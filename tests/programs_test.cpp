@@ -12,10 +12,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "case_name.hpp"
+#include "kernel_paths.hpp"
 #include "process.hpp"
 
 namespace {
@@ -450,6 +452,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<std::string, CommandLineCase>>& p) {
       return testing_support::test_name(std::get<0>(p.param)) + "_" + std::get<1>(p.param).name;
     });
+
+// HELIXMATE_PATH, for tests and benchmarks, names the kernel's path; one this processor does
+// not take is refused before anything is read, as a command line would be.
+TEST(HelixmateStream, APathThisProcessorDoesNotTakeIsRefused) {
+  const std::vector<std::string> taken = testing_support::kernel_paths();
+  std::string listed;
+  for (const std::string& path : taken)
+    listed += (listed.empty() ? "" : ", ") + path;
+  for (const std::string_view path :
+       {"avx512", "avx2", "ssse3", "neon", "portable", "AVX2", "any"}) {
+    if (std::find(taken.begin(), taken.end(), path) != taken.end()) continue;
+    const auto outcome =
+        run_program("helixmate-stream", "1\nAC\n", testing_support::on_path(std::string(path)));
+    EXPECT_EQ(outcome.out, "") << path;
+    EXPECT_EQ(outcome.err,
+              "helixmate-stream: HELIXMATE_PATH names a path this processor does not take (it "
+              "takes " +
+                  listed + ")\n")
+        << path;
+    EXPECT_EQ(outcome.status, 2) << path;
+  }
+}
 
 // Each program's bundled example gives the output stored beside it.
 class ExampleTest : public testing::TestWithParam<std::string> {};

@@ -1,4 +1,5 @@
-// helixmate-stream answers each line through a pipe before it waits for the next one.
+// helixmate-stream answers each line through a pipe before it waits for the next one, on every
+// path of its kernel this processor takes.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <string>
 
+#include "kernel_paths.hpp"
 #include "process.hpp"
 
 namespace {
@@ -30,13 +32,15 @@ std::string read_until(int fd, std::size_t size, std::chrono::milliseconds limit
   return got;
 }
 
-TEST(HelixmateStream, AnswersEachLineThroughAPipeBeforeTheNext) {
+class StreamPipeTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(StreamPipeTest, AnswersEachLineThroughAPipeBeforeTheNext) {
   int to_program[2], from_program[2];
   ASSERT_EQ(pipe(to_program), 0);
   ASSERT_EQ(pipe(from_program), 0);
   const int err = open("/dev/null", O_WRONLY);
-  const pid_t child =
-      testing_support::spawn("helixmate-stream", to_program[0], from_program[1], err);
+  const pid_t child = testing_support::spawn("helixmate-stream", to_program[0], from_program[1],
+                                             err, testing_support::on_path(GetParam()));
   close(to_program[0]);
   close(from_program[1]);
   close(err);
@@ -52,5 +56,11 @@ TEST(HelixmateStream, AnswersEachLineThroughAPipeBeforeTheNext) {
   close(from_program[0]);
   EXPECT_EQ(testing_support::finish(child, 10s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(HelixmateStream, StreamPipeTest,
+                         testing::ValuesIn(testing_support::kernel_paths()),
+                         [](const testing::TestParamInfo<std::string>& path) {
+                           return path.param;
+                         });
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 namespace console {
 
+void refuse_usage(std::string message) {
+  throw Failure(0, std::move(message), usage_status);
+}
+
 void refuse(std::int64_t line, std::string_view expected, std::string_view found) {
   std::string message = "expected ";
   message.append(expected).append(", found ").append(found);

@@ -14,8 +14,9 @@ namespace {
 
 // Large enough that a stream of any length takes few system calls; static, so the stack of
 // the original platform's small console programs is never at stake. The output holds as
-// much as the input and the most one reservation asks beyond: answer_lines answers a whole
-// buffer of input, whose answers are no longer than its lines, with one write.
+// much as the input and the most one reservation asks beyond: a program that answers each
+// line as it is read can answer a whole buffer of input, whose answers are no longer than its
+// lines, with one write.
 char input_buffer[1 << 17];
 char output_buffer[sizeof input_buffer + Output::max_reserve];
 
@@ -150,7 +151,7 @@ int run(const Program& program, int argc, const char* const* argv) {
   source.give_back(in.unread());
   // Input that could not be read is no terminal to wait on.
   if (!source.failed()) closing_pause(sink.left_inside_line_on_input_terminal());
-  return failure ? 1 : 0;
+  return failure ? failure->status() : 0;
 }
 
 }  // namespace console

@@ -25,7 +25,8 @@ struct Program {
 //
 // Otherwise it runs the job on standard input and output. On a Failure it writes one line,
 // "<name>: line <n>: <message>", to standard error. Then it pauses and returns the exit
-// status: 0 when the job ended normally, 1 after a failure.
+// status: 0 when the job ended normally, otherwise the failure's (1, or 2 for a run asked for
+// in a way the program cannot make).
 int run(const Program& program, int argc, const char* const* argv);
 
 }  // namespace console

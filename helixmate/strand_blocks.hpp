@@ -1,0 +1,253 @@
+#pragma once
+
+// The block walk every path of the kernel shares: a span of whole lines, 64 bytes at a time.
+// Each processor gives the walk its primitives (strand_x86.cpp, strand_arm.cpp,
+// strand_portable.cpp); the walk decides from their masks which bytes are answered and where
+// the lines end.
+
+#include <array>
+#include <bit>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "bases.hpp"
+#include "strand_lines.hpp"
+
+namespace helixmate {
+
+// The walk goes block by block; a line of the longest kind spans several.
+constexpr std::size_t block = 64;
+static_assert(max_strand_length + 1 >= block);
+static_assert(mate_slack >= block);
+
+// What matters about each byte of a block, one bit per byte, bit i for byte i.
+struct Masks {
+  std::uint64_t feeds;    // line feeds
+  std::uint64_t returns;  // carriage returns; 0 from primitives that look for none
+  std::uint64_t bases;    // base letters
+};
+
+// What a processor gives the walk, for a span that holds carriage returns (`with_returns`) or
+// none. For each block, in order:
+//   masks(bytes)     reads the block's 64 bytes and gives its masks, keeping what
+//                    put_kept needs of them (the bytes, or their mates);
+//   put_kept(k, out) then writes the mates of the bytes whose bits are set in `k` (a subset
+//                    of the bases and line feeds), packed, at `out`, and returns their end.
+//                    It may write up to 64 bytes at `out`, whatever it keeps.
+// count(word) is the number of ones in a word.
+template <typename P>
+concept BlockPrimitives = std::default_initializable<P> &&
+    requires(P p, const char* bytes, std::uint64_t kept, char* out) {
+  { P::with_returns } -> std::convertible_to<bool>;
+  { p.masks(bytes) } -> std::same_as<Masks>;
+  { p.put_kept(kept, out) } -> std::same_as<char*>;
+  { P::count(kept) } -> std::same_as<std::int64_t>;
+};
+
+// Picks which bytes of each block are answered: the base letters, and the line feeds that
+// end a line of at least one character. A line feed ends an empty line when it starts a line
+// itself, or when it follows a carriage return that does. Blocks are given in order: where
+// the lines of one start depends on the block before.
+template <bool Returns>
+class KeptBytes {
+ public:
+  std::uint64_t of_block(const Masks& m) {
+    const std::uint64_t starts = (m.feeds << 1) | starts_carry_;
+    std::uint64_t empty_ends = starts;
+    if constexpr (Returns) {
+      const std::uint64_t first_returns = m.returns & starts;
+      empty_ends |= (first_returns << 1) | first_return_carry_;
+      first_return_carry_ = first_returns >> 63;
+    }
+    starts_carry_ = m.feeds >> 63;
+    return m.bases | (m.feeds & ~empty_ends);
+  }
+
+ private:
+  std::uint64_t starts_carry_ = 1;  // the first byte of all starts a line
+  std::uint64_t first_return_carry_ = 0;
+};
+
+// The bits of `mask` up to and including bit `last`.
+constexpr std::uint64_t up_to(std::uint64_t mask, int last) {
+  return mask & (~std::uint64_t{0} >> (63 - last));
+}
+
+// The answers to a span's whole lines, block by block. `Limited`: the span may hold more
+// lines than are wanted, so the walk counts them down.
+template <BlockPrimitives P, bool Limited>
+class Walk {
+ public:
+  Walk(std::string_view lines, std::int64_t most, char* out)
+      : lines_(lines), out_(out), left_(most), line_out_(out) {}
+
+  // Answers the block at `at`, whose bytes are at `bytes`; false once the answers end.
+  bool step(const char* bytes, std::size_t at) {
+    const Masks masks = primitives_.masks(bytes);
+    std::uint64_t kept = kept_.of_block(masks);
+    std::uint64_t feeds = masks.feeds;
+    // The line the block's first line feed ends, or that goes on past the block: too long
+    // when it holds 255 bytes before its line feed, unless the last is a carriage return.
+    const std::size_t line_bytes = at + static_cast<std::size_t>(std::countr_zero(feeds)) - start_;
+    if (line_bytes >= max_strand_length + 1) [[unlikely]] {
+      if (too_long(feeds, line_bytes)) return false;
+    }
+    bool last = false;
+    if constexpr (Limited) {
+      if (P::count(feeds) >= left_) [[unlikely]] {
+        // The last line to take ends in this block: nothing after its line feed counts.
+        std::uint64_t later = feeds;
+        for (std::int64_t skip = left_; skip > 1; --skip)
+          later &= later - 1;
+        const int end = std::countr_zero(later);
+        kept = up_to(kept, end);
+        feeds = up_to(feeds, end);
+        last = true;
+      }
+      left_ -= P::count(feeds);
+    }
+    count_ += P::count(feeds);
+    if (feeds != 0) {
+      // Where the next line starts, and where its answers will.
+      start_ = at + block - static_cast<std::size_t>(std::countl_zero(feeds));
+      line_out_ = out_ + P::count(up_to(kept, 63 - std::countl_zero(feeds)));
+    }
+    out_ = primitives_.put_kept(kept, out_);
+    return !last;
+  }
+
+  // What was taken and written: up to the last line feed reached. Before a line too long,
+  // the answers end with the line before it, although more of them may have been written.
+  Mated result() const { return {start_, count_, too_long_ ? line_out_ : out_}; }
+
+ private:
+  // Whether the line is too long, as line_bytes says, now that it has reached that length.
+  [[gnu::cold]] bool too_long(std::uint64_t feeds, std::size_t line_bytes) {
+    const bool ends_here = feeds != 0;
+    const bool cr_before_feed =
+        ends_here && line_bytes > 0 && lines_[start_ + line_bytes - 1] == '\r';
+    too_long_ = line_bytes > max_strand_length + 1 || (ends_here && !cr_before_feed);
+    return too_long_;
+  }
+
+  P primitives_;
+  std::string_view lines_;
+  char* out_;
+  KeptBytes<P::with_returns> kept_;
+  std::int64_t left_;
+  std::int64_t count_ = 0;
+  std::size_t start_ = 0;  // where the line the walk is in starts
+  char* line_out_;         // and where its answers start
+  bool too_long_ = false;
+};
+
+// The last bytes of a span, as a whole block padded with zeros, which are nothing to keep.
+class Tail {
+ public:
+  const char* hold(const char* data, std::size_t size) {
+    std::memcpy(bytes_.data(), data, size);
+    return bytes_.data();
+  }
+
+ private:
+  std::array<char, block> bytes_{};
+};
+
+// The span's full blocks straight, then its last bytes from a padded copy.
+template <BlockPrimitives P, bool Limited>
+Mated walk(std::string_view lines, std::int64_t most, char* out) {
+  Walk<P, Limited> answers(lines, most, out);
+  std::size_t at = 0;
+  for (; at + block <= lines.size(); at += block) {
+    if (!answers.step(lines.data() + at, at)) return answers.result();
+  }
+  if (at < lines.size()) {
+    Tail tail;
+    answers.step(tail.hold(lines.data() + at, lines.size() - at), at);
+  }
+  return answers.result();
+}
+
+// A path's whole walk, from its primitives for spans with and without carriage returns:
+// carriage returns matter only where lines end in CR LF, and a span without any is walked
+// without looking for them. A span of fewer bytes than `most` holds fewer lines, so the
+// walk need not count them down.
+template <template <bool> class Primitives>
+Mated mate_with(std::string_view lines, std::int64_t most, char* out) {
+  const bool limited = most < static_cast<std::int64_t>(lines.size());
+  if (std::memchr(lines.data(), '\r', lines.size()) != nullptr) {
+    return limited ? walk<Primitives<true>, true>(lines, most, out)
+                   : walk<Primitives<true>, false>(lines, most, out);
+  }
+  return limited ? walk<Primitives<false>, true>(lines, most, out)
+                 : walk<Primitives<false>, false>(lines, most, out);
+}
+
+// ---- tables that several processors' primitives look bytes up in
+
+// By the low four bits of a byte, the one base letter that has them, for the paths that
+// look bytes up by nibble: no two base letters share their low four bits. A nibble of no
+// base letter holds a byte whose low bits differ, so that nothing matches it.
+constexpr std::array<char, 16> letter_by_nibble = [] {
+  std::array<char, 16> table{};
+  for (std::size_t nibble = 0; nibble != table.size(); ++nibble)
+    table[nibble] = static_cast<char>(nibble ^ 1);
+  for (const char letter : base_letters)
+    table[static_cast<std::size_t>(letter & 0xf)] = letter;
+  return table;
+}();
+
+// By the same nibble, what a base letter is XORed with to give its mate; 0 for any other,
+// so that a line feed stays one.
+constexpr std::array<char, 16> flip_by_nibble = [] {
+  std::array<char, 16> table{};
+  for (const char letter : base_letters) {
+    table[static_cast<std::size_t>(letter & 0xf)] =
+        static_cast<char>(mate_flip(static_cast<unsigned char>(letter)));
+  }
+  return table;
+}();
+
+static_assert(
+    [] {
+      for (const char letter : base_letters) {
+        if (letter_by_nibble[static_cast<std::size_t>(letter & 0xf)] != letter) return false;
+      }
+      return flip_by_nibble['\n' & 0xf] == 0;
+    }(),
+    "two base letters share a nibble, or a line feed would change");
+
+// For each set of kept bytes among eight, where they are: the shuffle that packs them, one
+// byte per place; for eight bytes at the start of 16, and at their end.
+constexpr std::array<std::uint64_t, 256> packing_order = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (std::size_t kept = 0; kept < 256; ++kept) {
+    int placed = 0;
+    for (int i = 0; i < 8; ++i) {
+      if ((kept >> i) & 1) table[kept] |= static_cast<std::uint64_t>(i) << (8 * placed++);
+    }
+  }
+  return table;
+}();
+
+constexpr std::array<std::uint64_t, 256> packing_order_high = [] {
+  std::array<std::uint64_t, 256> table = packing_order;
+  for (std::uint64_t& order : table)
+    order += 0x0808080808080808;
+  return table;
+}();
+
+// ---- each processor's paths, from the file of its primitives
+
+// x86: those of AVX-512, AVX2 and SSSE3 this processor runs, fastest first.
+std::span<const MatePath> x86_paths();
+// 64-bit Arm: NEON.
+std::span<const MatePath> arm_paths();
+// Any processor.
+Mated mate_portable(std::string_view lines, std::int64_t most, char* out);
+
+}  // namespace helixmate
