@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
 # Instructions per input byte of each path of helixmate-stream's kernel that this processor
-# runs, in process and counted by callgrind, on the five shapes of strand file at about
-# 200 KB each. Counts are repeatable, whatever else the machine does. valgrind hides
+# takes, in process and counted by callgrind, on each shape of strand file (bench/shapes.sh)
+# at about 200 KB. Counts are repeatable, whatever else the machine does. valgrind hides
 # AVX-512, so that path is not counted. Needs valgrind.
 #   bash bench/kernel.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/release
 data=$root/bench/data
 mkdir -p "$data"
 source "$root/bench/shapes.sh"
 
-c++ -std=c++20 -O3 -DNDEBUG -I"$root/helixmate" -I"$root/console/include" -o "$data/paths" \
-  "$root/bench/paths.cpp" "$root/helixmate/strand_lines.cpp"
+cmake --preset release -S "$root" >/dev/null
+cmake --build "$build" --target kernel-paths >/dev/null
+paths_program=$build/bench/kernel-paths
 
 # The instructions one path takes on one file, its callees included.
 count() { # path file
   valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect="*mate_$1*" \
-    "$data/paths" "$2" 1 "$1" 2>&1 | sed -n 's/.*Collected : //p'
+    "$paths_program" "$2" 1 "$1" 2>&1 | sed -n 's/.*Collected : //p'
 }
 
-paths=$(valgrind -q "$data/paths" "$root/examples/helixmate-stream.txt" 1 | cut -d' ' -f1)
+paths=$(valgrind -q "$paths_program" --list)
 printf '%-40s' "kind of line (200 KB)"
 for path in $paths; do printf ' %9s' "$path"; done
 echo

@@ -1,11 +1,15 @@
 // helixmate-stream's kernel on its own, in process: every path this processor runs, on the
-// lines of one strand file, beside a plain memcpy of the same bytes. The file is cut into
-// pieces of whole lines of about the size the program reads at once.
+// lines of one strand file, beside a plain memcpy of the same bytes. As in the program, the
+// file goes through a buffer of 128 KiB: each piece of whole lines is copied into it, then
+// answered there. A round copies every piece once, then runs every path once over them, so
+// that a load on the machine falls on all alike; times are the thread's CPU time.
 //   paths FILE [ROUNDS] [PATH]
-// prints "<path> <ns per round> <memcpy ns per round> <ratio>" per path, medians of ROUNDS
-// rounds (default 9); with PATH, only that path, once per round.
+// prints "<path> <ns per round> <copy ns per round> <ratio>" per path, medians of ROUNDS
+// rounds (default 9); with PATH, only that path. `paths --list` names the paths, fastest
+// first.
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,16 +38,13 @@ std::vector<std::string_view> pieces(std::string_view text) {
   return cut;
 }
 
-template <typename Work>
-long long median_ns(int rounds, Work work) {
-  std::vector<long long> times;
-  for (int round = 0; round < rounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count());
-  }
+long long thread_ns() {
+  timespec at{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+  return at.tv_sec * 1'000'000'000LL + at.tv_nsec;
+}
+
+long long median(std::vector<long long> times) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
 }
@@ -52,29 +53,48 @@ long long median_ns(int rounds, Work work) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: paths FILE [ROUNDS] [PATH]\n");
+    std::fprintf(stderr, "usage: paths FILE [ROUNDS] [PATH] | paths --list\n");
     return 2;
+  }
+  if (std::string_view(argv[1]) == "--list") {
+    for (const helixmate::MatePath& path : helixmate::mate_paths())
+      std::printf("%s\n", path.name);
+    return 0;
   }
   std::ifstream file(argv[1], std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 9;
   const std::string_view only = argc > 3 ? argv[3] : "";
   const std::vector<std::string_view> cut = pieces(text);
+  std::vector<helixmate::MatePath> paths;
+  for (const helixmate::MatePath& path : helixmate::mate_paths()) {
+    if (only.empty() || only == path.name) paths.push_back(path);
+  }
+  std::vector<char> in(piece_size);
   std::vector<char> out(piece_size + helixmate::mate_slack);
 
-  const long long copy_ns = median_ns(rounds, [&] {
+  std::vector<long long> copy_times;
+  std::vector<std::vector<long long>> path_times(paths.size());
+  for (int round = 0; round < rounds; ++round) {
+    long long start = thread_ns();
     for (const std::string_view piece : cut)
-      std::memcpy(out.data(), piece.data(), piece.size());
-  });
-  for (const helixmate::MatePath& path : helixmate::mate_paths()) {
-    if (!only.empty() && only != path.name) continue;
-    const long long path_ns = median_ns(rounds, [&] {
+      std::memcpy(in.data(), piece.data(), piece.size());
+    copy_times.push_back(thread_ns() - start);
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+      start = thread_ns();
       for (const std::string_view piece : cut) {
-        const helixmate::Mated mated = path.mate(piece, 1LL << 62, out.data());
+        std::memcpy(in.data(), piece.data(), piece.size());
+        const helixmate::Mated mated =
+            paths[p].mate({in.data(), piece.size()}, 1LL << 62, out.data());
         if (mated.taken != piece.size()) std::abort();
       }
-    });
-    std::printf("%s %lld %lld %.2f\n", path.name, path_ns, copy_ns,
+      path_times[p].push_back(thread_ns() - start);
+    }
+  }
+  const long long copy_ns = median(copy_times);
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    const long long path_ns = median(path_times[p]);
+    std::printf("%s %lld %lld %.2f\n", paths[p].name, path_ns, copy_ns,
                 static_cast<double>(path_ns) / static_cast<double>(copy_ns));
   }
 }

@@ -1,29 +1,35 @@
-# The five shapes of strand file the stream benchmarks use, for scripts that source this.
-# Each is "name|line length|letters": "clean" ACGT only, "mixed" 70% ACGT, 20% acgt and
-# 10% N, "one-n" ACGT with one N per line.
+# The shapes of strand file the stream benchmarks use, for scripts that source this. Each is
+# "name|line length|letters": "clean" ACGT only, "mixed" 70% ACGT, 20% acgt and 10% N,
+# "one-n" ACGT with one N per line, "lower" acgt only (a soft-masked stretch), "crlf" ACGT
+# with CR LF line ends.
 shapes=(
   "200 letters, ACGT only|200|clean"
   "60 letters, ACGT only|60|clean"
   "10 letters, ACGT only|10|clean"
   "60 letters: 70% ACGT, 20% acgt, 10% N|60|mixed"
   "200 letters, ACGT and one N|200|one-n"
+  "60 letters, lower case|60|lower"
+  "60 letters, ACGT, CR LF|60|crlf"
+  "1 letter, ACGT|1|clean"
+  "254 letters, ACGT only|254|clean"
 )
 
 # About `size` bytes (default 1 MB) of lines of one shape, made the same way every time.
 block() { # length letters seed [size]
   awk -v length_="$1" -v letters="$2" -v seed="$3" -v total="${4:-1000000}" 'BEGIN {
     srand(seed)
-    for (size = 0; size < total; size += length_ + 1) {
+    for (size = 0; size < total; size += length_ + 1 + (letters == "crlf")) {
       line = ""; n = int(rand() * length_)
       for (j = 0; j < length_; j++) {
         r = rand()
         if (letters == "mixed" && r >= 0.9) c = "N"
         else if (letters == "mixed" && r >= 0.7) c = substr("acgt", int(rand() * 4) + 1, 1)
         else if (letters == "one-n" && j == n) c = "N"
+        else if (letters == "lower") c = substr("acgt", int(rand() * 4) + 1, 1)
         else c = substr("ACGT", int(rand() * 4) + 1, 1)
         line = line c
       }
-      print line
+      print line (letters == "crlf" ? "\r" : "")
     }
   }'
 }
