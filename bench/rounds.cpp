@@ -5,7 +5,7 @@
 // A COMMAND is words as for env(1): NAME=VALUE words first set the environment, then the
 // program and its arguments. Its standard output goes to /dev/null, or with `pipe` into a
 // pipe that this program empties (its own time is not counted). Prints one line per
-// command: "<cpu ns> <wall ns>".
+// command: "<cpu ns> <wall ns> <least cpu ns>", medians and the least CPU time of a round.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
     for (Command& command : commands)
       run(command, input, pipe_out);
   }
-  for (const Command& command : commands)
-    std::printf("%lld %lld\n", median(command.cpu), median(command.wall));
+  for (const Command& command : commands) {
+    std::printf("%lld %lld %lld\n", median(command.cpu), median(command.wall),
+                *std::min_element(command.cpu.begin(), command.cpu.end()));
+  }
 }

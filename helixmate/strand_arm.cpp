@@ -84,8 +84,9 @@ struct Neon {
 
 static_assert(BlockPrimitives<Neon<false>> && BlockPrimitives<Neon<true>>);
 
+// Looking for carriage returns in each block costs less than a search of the span first.
 [[gnu::flatten]] Mated mate_neon(std::string_view lines, std::int64_t most, char* out) {
-  return mate_with<Neon>(lines, most, out);
+  return mate_with<Neon, false>(lines, most, out);
 }
 
 constexpr std::array<MatePath, 1> neon = {{{"neon", mate_neon}}};

@@ -5,6 +5,7 @@
 // strand_portable.cpp); the walk decides from their masks which bytes are answered and where
 // the lines end.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <concepts>
@@ -22,7 +23,7 @@ namespace helixmate {
 // The walk goes block by block; a line of the longest kind spans several.
 constexpr std::size_t block = 64;
 static_assert(max_strand_length + 1 >= block);
-static_assert(mate_slack >= block);
+static_assert(mate_slack >= 2 * block);
 
 // What matters about each byte of a block, one bit per byte, bit i for byte i.
 struct Masks {
@@ -34,10 +35,11 @@ struct Masks {
 // What a processor gives the walk, for a span that holds carriage returns (`with_returns`) or
 // none. For each block, in order:
 //   masks(bytes)     reads the block's 64 bytes and gives its masks, keeping what
-//                    put_kept needs of them (the bytes, or their mates);
+//                    put_kept needs of them (the bytes, or their mates, or where they are:
+//                    read_past bytes after the block may be read too);
 //   put_kept(k, out) then writes the mates of the bytes whose bits are set in `k` (a subset
 //                    of the bases and line feeds), packed, at `out`, and returns their end.
-//                    It may write up to 64 bytes at `out`, whatever it keeps.
+//                    It may write up to two blocks' worth at `out`, whatever it keeps.
 // count(word) is the number of ones in a word.
 template <typename P>
 concept BlockPrimitives = std::default_initializable<P> &&
@@ -83,7 +85,7 @@ template <BlockPrimitives P, bool Limited>
 class Walk {
  public:
   Walk(std::string_view lines, std::int64_t most, char* out)
-      : lines_(lines), out_(out), left_(most), line_out_(out) {}
+      : lines_(lines), out_(out), left_(most) {}
 
   // Answers the block at `at`, whose bytes are at `bytes`; false once the answers end.
   bool step(const char* bytes, std::size_t at) {
@@ -92,9 +94,9 @@ class Walk {
     std::uint64_t feeds = masks.feeds;
     // The line the block's first line feed ends, or that goes on past the block: too long
     // when it holds 255 bytes before its line feed, unless the last is a carriage return.
-    const std::size_t line_bytes = at + static_cast<std::size_t>(std::countr_zero(feeds)) - start_;
+    const std::size_t line_bytes = open_ + static_cast<std::size_t>(std::countr_zero(feeds));
     if (line_bytes >= max_strand_length + 1) [[unlikely]] {
-      if (too_long(feeds, line_bytes)) return false;
+      if (too_long(feeds, line_bytes, at)) return false;
     }
     bool last = false;
     if constexpr (Limited) {
@@ -111,27 +113,32 @@ class Walk {
       left_ -= P::count(feeds);
     }
     count_ += P::count(feeds);
-    if (feeds != 0) {
-      // Where the next line starts, and where its answers will.
-      start_ = at + block - static_cast<std::size_t>(std::countl_zero(feeds));
-      line_out_ = out_ + P::count(up_to(kept, 63 - std::countl_zero(feeds)));
-    }
+    // How much of the next line the block holds, after its last line feed.
+    open_ = feeds != 0 ? static_cast<std::size_t>(std::countl_zero(feeds)) : open_ + block;
+    end_ = at + block;
     out_ = primitives_.put_kept(kept, out_);
     return !last;
   }
 
   // What was taken and written: up to the last line feed reached. Before a line too long,
   // the answers end with the line before it, although more of them may have been written.
-  Mated result() const { return {start_, count_, too_long_ ? line_out_ : out_}; }
+  Mated result() const { return {end_ - open_, count_, out_}; }
 
  private:
-  // Whether the line is too long, as line_bytes says, now that it has reached that length.
-  [[gnu::cold]] bool too_long(std::uint64_t feeds, std::size_t line_bytes) {
+  // Whether the line is too long, now that it holds `line_bytes` bytes before its line feed
+  // (or, without one in the block, before the block's end). If it is, the walk ends before
+  // it, and its answers written so far, the mates of its base letters before this block, are
+  // taken back.
+  [[gnu::cold]] bool too_long(std::uint64_t feeds, std::size_t line_bytes, std::size_t at) {
     const bool ends_here = feeds != 0;
-    const bool cr_before_feed =
-        ends_here && line_bytes > 0 && lines_[start_ + line_bytes - 1] == '\r';
-    too_long_ = line_bytes > max_strand_length + 1 || (ends_here && !cr_before_feed);
-    return too_long_;
+    const std::size_t start = at - open_;
+    const bool cr_before_feed = ends_here && lines_[start + line_bytes - 1] == '\r';
+    if (line_bytes == max_strand_length + 1 && (!ends_here || cr_before_feed)) return false;
+    const std::string_view written = lines_.substr(start, open_);
+    out_ -= std::count_if(written.begin(), written.end(),
+                          [](char c) { return is_base(static_cast<unsigned char>(c)); });
+    end_ = at;
+    return true;
   }
 
   P primitives_;
@@ -140,52 +147,106 @@ class Walk {
   KeptBytes<P::with_returns> kept_;
   std::int64_t left_;
   std::int64_t count_ = 0;
-  std::size_t start_ = 0;  // where the line the walk is in starts
-  char* line_out_;         // and where its answers start
-  bool too_long_ = false;
+  std::size_t open_ = 0;  // the bytes of the line the walk is in, so far
+  std::size_t end_ = 0;   // where the walk is: the end of the last block
 };
 
-// The last bytes of a span, as a whole block padded with zeros, which are nothing to keep.
+// How far past a block its primitives may read: a block more, and a byte.
+constexpr std::size_t read_past = block + 1;
+
+// The last bytes of a span, as whole blocks padded with zeros, which are nothing to keep, and
+// with room to read past them.
 class Tail {
  public:
+  static constexpr std::size_t most = 2 * block;
+
   const char* hold(const char* data, std::size_t size) {
     std::memcpy(bytes_.data(), data, size);
     return bytes_.data();
   }
 
  private:
-  std::array<char, block> bytes_{};
+  std::array<char, most + read_past> bytes_{};
 };
 
-// The span's full blocks straight, then its last bytes from a padded copy.
+// The span's blocks straight where they can be read past, then its last bytes from a padded
+// copy.
 template <BlockPrimitives P, bool Limited>
 Mated walk(std::string_view lines, std::int64_t most, char* out) {
   Walk<P, Limited> answers(lines, most, out);
   std::size_t at = 0;
-  for (; at + block <= lines.size(); at += block) {
+  for (; at + block + read_past <= lines.size(); at += block) {
     if (!answers.step(lines.data() + at, at)) return answers.result();
   }
   if (at < lines.size()) {
+    static_assert(block + read_past <= Tail::most + 1);
     Tail tail;
-    answers.step(tail.hold(lines.data() + at, lines.size() - at), at);
+    const char* const held = tail.hold(lines.data() + at, lines.size() - at);
+    for (std::size_t from = 0; at + from < lines.size(); from += block) {
+      if (!answers.step(held + from, at + from)) break;
+    }
   }
   return answers.result();
 }
 
 // A path's whole walk, from its primitives for spans with and without carriage returns:
-// carriage returns matter only where lines end in CR LF, and a span without any is walked
-// without looking for them. A span of fewer bytes than `most` holds fewer lines, so the
-// walk need not count them down.
-template <template <bool> class Primitives>
+// carriage returns matter only where lines end in CR LF. With `Scan`, a span without any,
+// found by a search of the span first, is walked without looking for them; primitives that
+// look for them more cheaply than that search leave it out. A span of fewer bytes than
+// `most` holds fewer lines, so the walk need not count them down.
+template <template <bool> class Primitives, bool Scan = true>
 Mated mate_with(std::string_view lines, std::int64_t most, char* out) {
   const bool limited = most < static_cast<std::int64_t>(lines.size());
-  if (std::memchr(lines.data(), '\r', lines.size()) != nullptr) {
+  if (!Scan || std::memchr(lines.data(), '\r', lines.size()) != nullptr) {
     return limited ? walk<Primitives<true>, true>(lines, most, out)
                    : walk<Primitives<true>, false>(lines, most, out);
   }
   return limited ? walk<Primitives<false>, true>(lines, most, out)
                  : walk<Primitives<false>, false>(lines, most, out);
 }
+
+// Whether a mask has at most two bits set.
+constexpr bool at_most_two(std::uint64_t bits) {
+  const std::uint64_t but_one = bits & (bits - 1);
+  return (but_one & (but_one - 1)) == 0;
+}
+
+// How many bits a mask of at most two has, without a library call where the processor has
+// no instruction to count them.
+constexpr std::size_t count_of_two(std::uint64_t bits) {
+  return static_cast<std::size_t>(bits != 0) + static_cast<std::size_t>((bits & (bits - 1)) != 0);
+}
+
+// A block's mates stored in memory, for the primitives to pack a block that drops few bytes,
+// or keeps few, as a few whole pieces rather than eight by eight. Whatever lies past the
+// mates is zeros, read only to be written where nothing is kept.
+class Staged {
+ public:
+  // Where put_kept's primitives store the block's 64 mates first.
+  char* mates() { return bytes_.data(); }
+
+  // With at most two bytes dropped: all 64, then the bytes after each dropped one moved back
+  // over it, in two whole blocks' moves. A second byte that is not there is at 64.
+  char* put_few_dropped(std::uint64_t kept, char* out) const {
+    const std::uint64_t dropped = ~kept;
+    const auto first = static_cast<std::size_t>(std::countr_zero(dropped));
+    const auto second = static_cast<std::size_t>(std::countr_zero(dropped & (dropped - 1)));
+    std::memcpy(out, bytes_.data(), block);
+    std::memcpy(out + first, bytes_.data() + first + 1, block);
+    std::memcpy(out + second - 1, bytes_.data() + second + 1, block);
+    return out + block - count_of_two(dropped);
+  }
+
+  // With at most two bytes kept: each on its own. A second that is not there is at 64.
+  char* put_few_kept(std::uint64_t kept, char* out) const {
+    out[0] = bytes_[static_cast<std::size_t>(std::countr_zero(kept))];
+    out[1] = bytes_[static_cast<std::size_t>(std::countr_zero(kept & (kept - 1)))];
+    return out + count_of_two(kept);
+  }
+
+ private:
+  alignas(block) std::array<char, 2 * block + 2> bytes_{};
+};
 
 // ---- tables that several processors' primitives look bytes up in
 

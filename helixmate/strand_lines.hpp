@@ -18,7 +18,7 @@ struct Mated {
 };
 
 // How far beyond the answers mate_lines may write: room it needs and then leaves unused.
-constexpr std::size_t mate_slack = 64;
+constexpr std::size_t mate_slack = 128;
 
 // Answers the whole lines at the start of `lines`, which is empty or ends in a line feed:
 // for each line of at least one character (a carriage return right before its line feed

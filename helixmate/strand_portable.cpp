@@ -86,54 +86,99 @@ struct Portable {
     return two;
   }
 
-  // The ones of a word, without a library call where the processor has no instruction for
-  // it: one step per one, as few as a block holds of line feeds.
+  // The ones of a word. Where the processor may have no instruction for it, as x86-64 before
+  // SSE4.2, without a library call: the bits summed in pairs, fours and eights, then the
+  // eights by a multiplication.
   static std::int64_t count(std::uint64_t word) {
-    std::int64_t ones = 0;
-    for (; word != 0; word &= word - 1)
-      ++ones;
-    return ones;
+#if defined(__x86_64__) && !defined(__POPCNT__)
+    word -= (word >> 1) & 0x5555555555555555;
+    word = (word & 0x3333333333333333) + ((word >> 2) & 0x3333333333333333);
+    word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0f;
+    return static_cast<std::int64_t>((word * 0x0101010101010101) >> 56);
+#else
+    return std::popcount(word);
+#endif
   }
 
-  // One bit per byte of four vectors whose bytes are all ones or all zeros: each byte keeps
-  // the bit of its place among eight, and a multiplication adds the eight.
-  static std::uint64_t bits(const std::array<Bytes, 4>& yes) {
+  // Each two neighbouring bytes of `a`, then of `b`, joined into one, in order.
+  static Bytes joined_pairs(Bytes a, Bytes b) {
+    return __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28,
+                                   30) |
+           __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+  }
+
+  // One bit per byte of blocks whose bytes are all ones or all zeros, bit i for byte i: each
+  // byte keeps the bit of its place among eight, and neighbours are joined, then neighbours of
+  // those, until each byte holds its eight. Two blocks at once, or three, the third's bits
+  // twice.
+  template <std::size_t Blocks>
+  static std::array<std::uint64_t, 2 * ((Blocks + 1) / 2)> bits(
+      const std::array<std::array<Bytes, 4>, Blocks>& blocks) {
     constexpr Bytes place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    std::array<std::uint8_t, 8> eights;
-    for (std::size_t q = 0; q < 4; ++q) {
-      const std::array<std::uint64_t, 2> two = words(yes[q] & place);
-      for (std::size_t half = 0; half < 2; ++half)
-        eights[2 * q + half] = static_cast<std::uint8_t>((two[half] * 0x0101010101010101) >> 56);
+    // Each block's 64 bytes joined into 16, then the blocks two by two into 16.
+    std::array<Bytes, Blocks> quarters;
+    for (std::size_t b = 0; b < Blocks; ++b) {
+      quarters[b] = joined_pairs(joined_pairs(blocks[b][0] & place, blocks[b][1] & place),
+                                 joined_pairs(blocks[b][2] & place, blocks[b][3] & place));
     }
-    std::uint64_t mask = 0;
-    std::memcpy(&mask, eights.data(), sizeof mask);
-    if constexpr (std::endian::native == std::endian::big) mask = __builtin_bswap64(mask);
-    return mask;
+    std::array<std::uint64_t, 2 * ((Blocks + 1) / 2)> masks;
+    for (std::size_t b = 0; b < Blocks; b += 2) {
+      const Bytes both = joined_pairs(quarters[b], quarters[b + 1 < Blocks ? b + 1 : b]);
+      std::memcpy(&masks[b], &both, sizeof both);
+    }
+    if constexpr (std::endian::native == std::endian::big) {
+      for (std::uint64_t& mask : masks)
+        mask = __builtin_bswap64(mask);
+    }
+    return masks;
   }
 
-  // The masks, and the mates of the block, kept for put_kept.
+  // The four masks of two eights' compress, each for both: the first eight's in the first
+  // word, the second's in the second.
+  static std::array<Words, 4> step_masks(const std::array<std::uint64_t, 4>& first,
+                                         const std::array<std::uint64_t, 4>& second) {
+    std::array<Words, 4> masks;
+    for (std::size_t pair = 0; pair < 4; pair += 2) {
+      Words from_first, from_second;
+      std::memcpy(&from_first, &first[pair], sizeof from_first);
+      std::memcpy(&from_second, &second[pair], sizeof from_second);
+      masks[pair] = __builtin_shufflevector(from_first, from_second, 0, 2);
+      masks[pair + 1] = __builtin_shufflevector(from_first, from_second, 1, 3);
+    }
+    return masks;
+  }
+
+  // The masks; the mates of the block are stored for put_kept. C and G differ only in a bit
+  // that no other byte with the rest of theirs has.
   Masks masks(const char* data) {
-    std::array<Bytes, 4> feeds, returns, bases;
+    // Line feeds, base letters, and carriage returns where they are looked for.
+    std::array<std::array<Bytes, 4>, Returns ? 3 : 2> found;
     for (std::size_t q = 0; q < 4; ++q) {
       const Bytes bytes = load(data, q);
-      feeds[q] = bytes == all('\n');
-      if constexpr (Returns) returns[q] = bytes == all('\r');
       const Bytes a_or_t = (bytes == all('A')) | (bytes == all('T'));
-      bases[q] = a_or_t | (bytes == all('C')) | (bytes == all('G'));
-      const Bytes flips = (a_or_t & all(mate_flip('A') ^ mate_flip('C'))) ^ all(mate_flip('C'));
-      mates_[q] = bytes ^ (flips & bases[q]);
+      const Bytes c_or_g = (bytes & all(static_cast<unsigned char>(~('C' ^ 'G')))) == all('C');
+      found[0][q] = bytes == all('\n');
+      found[1][q] = a_or_t | c_or_g;
+      if constexpr (Returns) found[2][q] = bytes == all('\r');
+      const Bytes mates = bytes ^ ((a_or_t & all(mate_flip('A'))) | (c_or_g & all(mate_flip('C'))));
+      std::memcpy(staged_.mates() + 16 * q, &mates, sizeof mates);
     }
-    return {bits(feeds), Returns ? bits(returns) : 0, bits(bases)};
+    const auto masks = bits(found);
+    return {masks[0], Returns ? masks[2] : 0, masks[1]};
   }
 
-  // The mates of the kept bytes, packed at `out`, 16 bytes at a time: two words of eight in
-  // each step.
-  char* put_kept(std::uint64_t kept, char* out) const {
-    if (kept == ~std::uint64_t{0}) {
-      std::memcpy(out, mates_.data(), block);
+  // The mates of the kept bytes, packed at `out`.
+  char* put_kept(std::uint64_t kept, char* out) {
+    if (kept == ~std::uint64_t{0}) {  // all kept, the common case
+      std::memcpy(out, staged_.mates(), block);
       return out + block;
     }
-    // Which bytes each eight keeps.
+    if (at_most_two(~kept) || at_most_two(kept)) {  // a carriage return, an N; a lower-case run
+      return at_most_two(~kept) ? staged_.put_few_dropped(kept, out)
+                                : staged_.put_few_kept(kept, out);
+    }
+    // Eight by eight, 16 bytes at a time: two words of eight in each step. Which bytes each
+    // eight keeps:
     std::array<std::uint8_t, 8> eights;
     std::memcpy(eights.data(), &kept, sizeof kept);
     if constexpr (std::endian::native == std::endian::big)
@@ -141,11 +186,13 @@ struct Portable {
     for (std::size_t q = 0; q < 4; ++q) {
       const std::size_t low = eights[2 * q];
       const std::size_t high = eights[2 * q + 1];
+      // The masks of each step for both eights, two steps' from each pair of loads.
+      const std::array<Words, 4> masks = step_masks(compress[low], compress[high]);
       Words two;
-      std::memcpy(&two, &mates_[q], sizeof two);
-      two &= Words{compress[low][0], compress[high][0]};
+      std::memcpy(&two, staged_.mates() + 16 * q, sizeof two);
+      two &= masks[0];
       for (std::size_t step = 0; step < 3; ++step) {
-        const Words moving = two & Words{compress[low][step + 1], compress[high][step + 1]};
+        const Words moving = two & masks[step + 1];
         two = (two ^ moving) | toward_first(moving, 1 << step);
       }
       std::memcpy(out, &two, 8);
@@ -157,7 +204,7 @@ struct Portable {
   }
 
  private:
-  std::array<Bytes, 4> mates_;
+  Staged staged_;  // the mates of the block
 };
 
 static_assert(BlockPrimitives<Portable<false>> && BlockPrimitives<Portable<true>>);

@@ -48,6 +48,14 @@ constexpr std::array<char, width> widened(const std::array<char, 16>& table) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
 }
 
+// For each set of kept bytes among eight, how many there are.
+constexpr std::array<std::uint8_t, 256> kept_count = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t kept = 0; kept < 256; ++kept)
+    table[kept] = static_cast<std::uint8_t>(std::popcount(kept));
+  return table;
+}();
+
 // The kept bytes among 16 mates, packed at `out`, eight at a time.
 [[HELIXMATE_SSSE3]] inline char* put_kept16(__m128i mates, unsigned kept, char* out) {
   const unsigned low = kept & 0xff;
@@ -67,16 +75,38 @@ struct Ssse3 {
   [[HELIXMATE_SSSE3]] static std::int64_t count(std::uint64_t word) { return std::popcount(word); }
 
   [[HELIXMATE_SSSE3]] Masks masks(const char* data) {
+    data_ = data;
     Masks m{0, 0, 0};
     for (std::size_t q = 0; q < 4; ++q) {
-      bytes_[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * q));
+      bytes_[q] = load(data + 16 * q);
       m.feeds |= std::uint64_t{equal16(bytes_[q], '\n')} << (16 * q);
       if constexpr (Returns) m.returns |= std::uint64_t{equal16(bytes_[q], '\r')} << (16 * q);
       m.bases |= std::uint64_t{bases16(bytes_[q])} << (16 * q);
     }
     return m;
   }
-  [[HELIXMATE_SSSE3]] char* put_kept(std::uint64_t kept, char* out) const {
+  [[HELIXMATE_SSSE3]] char* put_kept(std::uint64_t kept, char* out) {
+    if (kept == ~std::uint64_t{0}) {  // all kept, the common case
+      put_mates(data_, out);
+      return out + block;
+    }
+    if (at_most_two(~kept)) {  // a carriage return, an N
+      // All of them, then those after each dropped byte again, moved back over it.
+      const std::uint64_t dropped = ~kept;
+      const auto first = static_cast<std::size_t>(std::countr_zero(dropped));
+      put_mates(data_, out);
+      put_mates(data_ + first + 1, out + first);
+      if (const std::uint64_t later = dropped & (dropped - 1); later != 0) {
+        const auto second = static_cast<std::size_t>(std::countr_zero(later));
+        put_mates(data_ + second + 1, out + second - 1);
+        return out + block - 2;
+      }
+      return out + block - 1;
+    }
+    if (at_most_two(kept)) {  // a run of lower case or N: line feeds only
+      put_mates(data_, staged_.mates());
+      return staged_.put_few_kept(kept, out);
+    }
     for (std::size_t q = 0; q < 4; ++q) {
       const auto quarter = static_cast<unsigned>(kept >> (16 * q)) & 0xffff;
       out = put_kept16(mates16(bytes_[q]), quarter, out);
@@ -85,7 +115,18 @@ struct Ssse3 {
   }
 
  private:
+  [[HELIXMATE_SSSE3]] static __m128i load(const char* data) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+  }
+  // The mates of the 64 bytes at `from`, whatever they are, at `out`.
+  [[HELIXMATE_SSSE3]] static void put_mates(const char* from, char* out) {
+    for (std::size_t q = 0; q < 4; ++q)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * q), mates16(load(from + 16 * q)));
+  }
+
+  const char* data_ = nullptr;
   __m128i bytes_[4];
+  Staged staged_;
 };
 
 template <bool Returns>
@@ -112,29 +153,75 @@ struct Avx2 {
   }
 
   [[HELIXMATE_AVX2]] Masks masks(const char* data) {
+    data_ = data;
     bytes_[0] = load(data);
     bytes_[1] = load(data + 32);
     return {equal(bytes_[0], bytes_[1], '\n'), Returns ? equal(bytes_[0], bytes_[1], '\r') : 0,
             bits(bases(bytes_[0]), bases(bytes_[1]))};
   }
-  [[HELIXMATE_AVX2]] char* put_kept(std::uint64_t kept, char* out) const {
+  [[HELIXMATE_AVX2]] char* put_kept(std::uint64_t kept, char* out) {
     const __m256i by_nibble = load(flips.data());
-    for (std::size_t h = 0; h < 2; ++h) {
-      const __m256i mates = _mm256_xor_si256(bytes_[h], _mm256_shuffle_epi8(by_nibble, bytes_[h]));
-      const auto half = static_cast<std::uint32_t>(kept >> (32 * h));
-      if (half == 0xffffffff) {  // a run of bases, the common case
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), mates);
-        out += 32;
-      } else {
-        out = put_kept16(_mm256_castsi256_si128(mates), half & 0xffff, out);
-        out = put_kept16(_mm256_extracti128_si256(mates, 1), half >> 16, out);
-      }
+    const __m256i low = _mm256_xor_si256(bytes_[0], _mm256_shuffle_epi8(by_nibble, bytes_[0]));
+    const __m256i high = _mm256_xor_si256(bytes_[1], _mm256_shuffle_epi8(by_nibble, bytes_[1]));
+    if (kept == ~std::uint64_t{0}) {  // all kept, the common case
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), low);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), high);
+      return out + block;
     }
-    return out;
+    if (at_most_two(~kept)) {  // a carriage return, an N
+      // All of them, then those after each dropped byte again, moved back over it.
+      const std::uint64_t dropped = ~kept;
+      const auto first = static_cast<std::size_t>(std::countr_zero(dropped));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), low);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), high);
+      put_mates(data_ + first + 1, out + first);
+      if (const std::uint64_t later = dropped & (dropped - 1); later != 0) {
+        const auto second = static_cast<std::size_t>(std::countr_zero(later));
+        put_mates(data_ + second + 1, out + second - 1);
+        return out + block - 2;
+      }
+      return out + block - 1;
+    }
+    if (at_most_two(kept)) {  // a run of lower case or N: line feeds only
+      _mm256_store_si256(reinterpret_cast<__m256i*>(staged_.mates()), low);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(staged_.mates() + 32), high);
+      return staged_.put_few_kept(kept, out);
+    }
+    out = pack16(_mm256_castsi256_si128(low), kept & 0xffff, out);
+    out = pack16(_mm256_extracti128_si256(low, 1), (kept >> 16) & 0xffff, out);
+    out = pack16(_mm256_castsi256_si128(high), (kept >> 32) & 0xffff, out);
+    return pack16(_mm256_extracti128_si256(high, 1), kept >> 48, out);
   }
 
  private:
+  // The kept bytes among 16 mates, packed at `out`: each eight by its shuffle, the second
+  // stored where the kept bytes of the first end.
+  [[HELIXMATE_AVX2]] static char* pack16(__m128i mates, std::uint64_t kept, char* out) {
+    const std::size_t first = kept & 0xff;
+    const std::size_t second = kept >> 8;
+    const __m128i order = _mm_castpd_si128(_mm_loadh_pd(
+        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&packing_order[first]))),
+        reinterpret_cast<const double*>(&packing_order_high[second])));
+    const __m128i packed = _mm_shuffle_epi8(mates, order);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+    _mm_storeh_pd(reinterpret_cast<double*>(out + kept_count[first]), _mm_castsi128_pd(packed));
+    return out + std::popcount(kept);
+  }
+
+  // The mates of the 64 bytes at `from`, whatever they are, at `out`.
+  [[HELIXMATE_AVX2]] static void put_mates(const char* from, char* out) {
+    const __m256i by_nibble = load(flips.data());
+    const __m256i low = load(from);
+    const __m256i high = load(from + 32);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_xor_si256(low, _mm256_shuffle_epi8(by_nibble, low)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                        _mm256_xor_si256(high, _mm256_shuffle_epi8(by_nibble, high)));
+  }
+
+  const char* data_ = nullptr;
   __m256i bytes_[2];
+  Staged staged_;
 };
 
 template <bool Returns>
