@@ -225,16 +225,19 @@ class Staged {
   // Where put_kept's primitives store the block's 64 mates first.
   char* mates() { return bytes_.data(); }
 
-  // With at most two bytes dropped: all 64, then the bytes after each dropped one moved back
-  // over it, in two whole blocks' moves. A second byte that is not there is at 64.
+  // With one or two bytes dropped: all 64, then the bytes after each dropped one moved back
+  // over it, each in a whole block's move.
   char* put_few_dropped(std::uint64_t kept, char* out) const {
     const std::uint64_t dropped = ~kept;
     const auto first = static_cast<std::size_t>(std::countr_zero(dropped));
-    const auto second = static_cast<std::size_t>(std::countr_zero(dropped & (dropped - 1)));
     std::memcpy(out, bytes_.data(), block);
     std::memcpy(out + first, bytes_.data() + first + 1, block);
-    std::memcpy(out + second - 1, bytes_.data() + second + 1, block);
-    return out + block - count_of_two(dropped);
+    if (const std::uint64_t later = dropped & (dropped - 1); later != 0) {
+      const auto second = static_cast<std::size_t>(std::countr_zero(later));
+      std::memcpy(out + second - 1, bytes_.data() + second + 1, block);
+      return out + block - 2;
+    }
+    return out + block - 1;
   }
 
   // With at most two bytes kept: each on its own. A second that is not there is at 64.

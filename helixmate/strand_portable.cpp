@@ -91,6 +91,8 @@ struct Portable {
   // eights by a multiplication.
   static std::int64_t count(std::uint64_t word) {
 #if defined(__x86_64__) && !defined(__POPCNT__)
+    // A block of line feeds has at most one, but where lines are short.
+    if ((word & (word - 1)) == 0) return word != 0;
     word -= (word >> 1) & 0x5555555555555555;
     word = (word & 0x3333333333333333) + ((word >> 2) & 0x3333333333333333);
     word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0f;
