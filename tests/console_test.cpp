@@ -138,9 +138,9 @@ TEST_P(WholeRefusalTest, RefusesWithLineAndWord) {
 }
 
 constexpr const char* range = "expected a whole number from -2147483648 to 2147483647";
-constexpr const char* utf16 =
-    "line 1: expected text in ASCII or UTF-8, found a UTF-16 byte-order mark (save the file as "
-    "UTF-8)";
+constexpr const char* utf32 =
+    "line 1: expected text in ASCII, UTF-8 or UTF-16, found a UTF-32 byte-order mark (save the "
+    "file as UTF-8)";
 
 INSTANTIATE_TEST_SUITE_P(
     Console, WholeRefusalTest,
@@ -163,16 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 1: expected a whole number, found \"\\x01\\x7f\\\"\\\\\""},
         RefusalCase{"long_word", std::string(40, 'y'),
                     "line 1: expected a whole number, found \"" + std::string(24, 'y') + "...\""},
-        RefusalCase{"utf16_little_endian",
-                    std::string("\xff\xfe"
-                                "5\0",
-                                4),
-                    utf16},
-        RefusalCase{"utf16_big_endian",
-                    std::string("\xfe\xff\0"
-                                "5",
-                                4),
-                    utf16},
+        RefusalCase{"utf32_little_endian", std::string("\xff\xfe\0\0005\0\0\0", 8), utf32},
+        RefusalCase{"utf32_big_endian", std::string("\0\0\xfe\xff\0\0\0005", 8), utf32},
+        RefusalCase{"utf16_not_a_number", std::string("\xff\xfe\n\0x\0", 6),
+                    "line 2: expected a whole number, found \"x\""},
         RefusalCase{"half_a_byte_order_mark",
                     "\xef\xbb"
                     "5",
@@ -333,6 +327,88 @@ TEST(Console, EmptyInputHasNoLine) {
   Reader r("");
   EXPECT_EQ(refusal([&] { r.in.line(longest); }), "line 1: expected a line, found end of input");
 }
+
+// ---- UTF-16
+
+// The little-endian UTF-16 of `utf8`, whose characters are given as their code points.
+std::string utf16le(std::u32string_view points) {
+  std::string bytes = "\xff\xfe";
+  const auto unit = [&](char32_t value) {
+    bytes += static_cast<char>(value & 0xff);
+    bytes += static_cast<char>(value >> 8);
+  };
+  for (const char32_t point : points) {
+    if (point < 0x10000) {
+      unit(point);
+    } else {
+      unit(0xd800 + ((point - 0x10000) >> 10));
+      unit(0xdc00 + ((point - 0x10000) & 0x3ff));
+    }
+  }
+  return bytes;
+}
+
+// Read a byte at a time, so that every code unit and every surrogate pair is cut in two, then
+// whole: the characters of all planes, as UTF-8, on the lines they are on.
+TEST(Console, Utf16IsReadAsItsCharactersInUtf8) {
+  const std::string text = utf16le(U"12 -3\r\nA\u00e9\u20ac\U0001F642\n7");
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{4096}}) {
+    Reader r(text, chunk);
+    EXPECT_EQ(r.in.whole(), 12);
+    EXPECT_EQ(r.in.whole(), -3);
+    EXPECT_EQ(r.in.line(longest), "");
+    EXPECT_EQ(r.in.line(longest), "A\xc3\xa9\xe2\x82\xac\xf0\x9f\x99\x82");
+    EXPECT_EQ(r.in.line_number(), 3);
+    EXPECT_EQ(r.in.whole(), 7);
+    EXPECT_EQ(r.in.unread(), 0u);
+  }
+}
+
+// What a reader sharing the source would miss is counted in the source's own bytes.
+TEST(Console, Utf16LookAheadIsCountedInItsOwnBytes) {
+  Reader r(utf16le(U"5 \u00e9\U0001F642x"), 4096);
+  EXPECT_EQ(r.in.whole(), 5);
+  EXPECT_EQ(r.in.unread(), 2u + 2u + 4u + 2u);
+}
+
+struct Utf16RefusalCase {
+  const char* name;
+  friend void PrintTo(const Utf16RefusalCase& c, std::ostream* os) { *os << c.name; }
+  std::string text;
+  std::string refusal;
+};
+
+class Utf16RefusalTest : public testing::TestWithParam<Utf16RefusalCase> {};
+
+// Text that is no UTF-16 is refused on the line it is on, once what comes before it is read.
+TEST_P(Utf16RefusalTest, RefusesOnTheLineOfTheFault) {
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{4096}}) {
+    Reader r(GetParam().text, chunk);
+    EXPECT_EQ(r.in.line(longest), "1");
+    EXPECT_EQ(refusal([&] {
+                (void)r.in.line(longest);
+                (void)r.in.line(longest);
+              }),
+              GetParam().refusal);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, Utf16RefusalTest,
+    testing::Values(
+        Utf16RefusalCase{"an_odd_byte_at_the_end", utf16le(U"1\n2\n3") + "x",
+                         "line 3: expected text in UTF-16, found an odd byte at its end"},
+        Utf16RefusalCase{"a_low_surrogate_alone", utf16le(U"1\n2\n") + std::string("\x00\xdc", 2),
+                         "line 3: expected text in UTF-16, found a lone surrogate (0xDC00)"},
+        Utf16RefusalCase{"a_high_surrogate_at_the_end",
+                         utf16le(U"1\n2\n3") + std::string("\x3d\xd8", 2),
+                         "line 3: expected text in UTF-16, found a lone surrogate (0xD83D)"},
+        Utf16RefusalCase{"a_high_surrogate_before_a_letter",
+                         utf16le(U"1\n2\n") + std::string("\x3d\xd8"
+                                                          "A\0",
+                                                          4),
+                         "line 3: expected text in UTF-16, found a lone surrogate (0xD83D)"}),
+    CaseName{});
 
 struct LengthCase {
   const char* name;

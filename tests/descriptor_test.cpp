@@ -39,6 +39,7 @@ struct SharedFileCase {
   std::string left;  // what the next reader of the file gets
   int status;
   const char* output = nullptr;  // a path for standard output, when not a file of the test's
+  std::vector<std::string> args{};
 };
 
 class SharedFileTest : public testing::TestWithParam<SharedFileCase> {};
@@ -62,7 +63,9 @@ TEST_P(SharedFileTest, LeavesWhatItDidNotConsumeToTheNextReader) {
     ASSERT_EQ(lseek(in.fd(), 0, SEEK_SET), 0);
     const int output = c.output != nullptr ? open(c.output, O_WRONLY) : dup(out.fd());
     ASSERT_GE(output, 0);
-    const pid_t child = spawn(c.program, in.fd(), output, err.fd(), launch);
+    testing_support::Launch with_args = launch;
+    with_args.args = c.args;
+    const pid_t child = spawn(c.program, in.fd(), output, err.fd(), with_args);
     close(output);
     EXPECT_EQ(finish(child, 10s), c.status) << read_all(err.fd());
     std::string left;
@@ -77,6 +80,21 @@ INSTANTIATE_TEST_SUITE_P(
     Descriptors, SharedFileTest,
     testing::Values(SharedFileCase{"after_a_result", "crestgrid", "1 1\n5\nfor the next one\n",
                                    "\nfor the next one\n", 0},
+                    SharedFileCase{"named_by_a_dash",
+                                   "crestgrid",
+                                   "1 1\n5\nfor the next one\n",
+                                   "\nfor the next one\n",
+                                   0,
+                                   nullptr,
+                                   {"-"}},
+                    SharedFileCase{"in_utf16", "crestgrid",
+                                   std::string("\xff\xfe"
+                                               "1\0 \0"
+                                               "1\0\n\0"
+                                               "5\0\n\0"
+                                               "A\0",
+                                               16),
+                                   std::string("\n\0A\0", 4), 0},
                     SharedFileCase{"after_the_last_line_taken", "helixmate-stream", "1\nAC\nGT\n",
                                    "GT\n", 0},
                     SharedFileCase{"after_the_count_line_when_no_strand_is_due", "helixmate",

@@ -296,7 +296,6 @@ struct Program {
   Expected (*model)(Text);
   std::vector<std::string> seeds;
   bool every_path = false;  // run on every path of the kernel
-  friend void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 };
 
 const std::array<const char*, 19> interesting = {"2147483647",
@@ -383,6 +382,57 @@ std::vector<std::string> regressions(const std::string& program) {
   return inputs;
 }
 
+// The text the programs read: UTF-8 as it is, UTF-16 decoded; none where UTF-16 cannot be.
+std::optional<std::string> as_utf8(const std::string& input) {
+  const bool little = input.rfind("\xff\xfe", 0) == 0;
+  if (!little && input.rfind("\xfe\xff", 0) != 0) return input;
+  std::string text;
+  for (std::size_t at = 2; at < input.size(); at += 2) {
+    if (at + 1 >= input.size()) return std::nullopt;
+    const auto unit = [&](std::size_t i) {
+      const auto first = static_cast<unsigned char>(input[i]);
+      const auto second = static_cast<unsigned char>(input[i + 1]);
+      return little ? static_cast<unsigned>(second << 8 | first)
+                    : static_cast<unsigned>(first << 8 | second);
+    };
+    unsigned point = unit(at);
+    if (point >= 0xdc00 && point < 0xe000) return std::nullopt;
+    if (point >= 0xd800 && point < 0xdc00) {
+      if (at + 3 >= input.size() || unit(at + 2) < 0xdc00 || unit(at + 2) >= 0xe000)
+        return std::nullopt;
+      point = 0x10000 + ((point - 0xd800) << 10) + (unit(at + 2) - 0xdc00);
+      at += 2;
+    }
+    if (point < 0x80) {
+      text += static_cast<char>(point);
+    } else if (point < 0x800) {
+      text += static_cast<char>(0xc0 | point >> 6);
+      text += static_cast<char>(0x80 | (point & 0x3f));
+    } else if (point < 0x10000) {
+      text += static_cast<char>(0xe0 | point >> 12);
+      text += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
+      text += static_cast<char>(0x80 | (point & 0x3f));
+    } else {
+      text += static_cast<char>(0xf0 | point >> 18);
+      text += static_cast<char>(0x80 | ((point >> 12) & 0x3f));
+      text += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
+      text += static_cast<char>(0x80 | (point & 0x3f));
+    }
+  }
+  return text;
+}
+
+// What the model gives for an input; none for UTF-16 that cannot be decoded.
+std::optional<Expected> modelled_text(const Program& program, const std::string& input) {
+  if (input.rfind(std::string("\xff\xfe\0\0", 4), 0) == 0 ||
+      input.rfind(std::string("\0\0\xfe\xff", 4), 0) == 0) {
+    return Expected{"", true, {1, "text in ASCII, UTF-8 or UTF-16"}};
+  }
+  const std::optional<std::string> text = as_utf8(input);
+  if (!text) return std::nullopt;
+  return program.model(Text(*text));
+}
+
 // The inputs are run in shards, each its own test, so that every test stays short.
 constexpr int shards = 4;
 constexpr int inputs_per_program = 300;
@@ -412,12 +462,16 @@ TEST_P(ModelTest, EveryInputGivesTheResultOrOneRefusal) {
   int valid = 0, refused = 0;
   for (std::size_t i = static_cast<std::size_t>(shard); i < inputs.size(); i += shards) {
     const std::string& input = inputs[i];
-    const bool utf16 = input.rfind("\xff\xfe", 0) == 0 || input.rfind("\xfe\xff", 0) == 0;
-    const Expected expected =
-        utf16 ? Expected{"", true, {1, "text in ASCII or UTF-8"}} : program.model(Text(input));
     const auto outcome = testing_support::run_program(program.name, input, launch);
     const std::string shown = testing::PrintToString(input);
     ASSERT_TRUE(outcome.status == 0 || outcome.status == 1) << shown << "\n" << outcome.err;
+    const std::optional<Expected> modelled = modelled_text(program, input);
+    if (!modelled) {
+      // UTF-16 that cannot be decoded: refused or not as far as the layout reads it.
+      ASSERT_LE(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+      continue;
+    }
+    const Expected& expected = *modelled;
     if (outcome.status == 0) {
       ++valid;
       ASSERT_FALSE(expected.refused) << shown << "\nshould be refused, gave\n" << outcome.out;

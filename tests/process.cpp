@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -29,6 +30,19 @@ TempFile::~TempFile() {
 }
 int TempFile::fd() const {
   return fileno(file_);
+}
+
+NamedFile::NamedFile(std::string_view text) {
+  const char* const folder = std::getenv("TMPDIR");
+  path_ = std::string(folder != nullptr ? folder : "/tmp") + "/console-test-XXXXXX";
+  const int fd = mkstemp(path_.data());
+  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    throw std::runtime_error("cannot write a named file");
+  }
+  close(fd);
+}
+NamedFile::~NamedFile() {
+  unlink(path_.c_str());
 }
 
 std::string program_path(std::string_view program) {

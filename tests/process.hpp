@@ -24,6 +24,19 @@ class TempFile {
   std::FILE* file_;
 };
 
+// A file in the temporary folder holding `text`, removed when it goes out of scope.
+class NamedFile {
+ public:
+  explicit NamedFile(std::string_view text);
+  ~NamedFile();
+  NamedFile(const NamedFile&) = delete;
+  NamedFile& operator=(const NamedFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // The built program of that name, or the program at that path.
 std::string program_path(std::string_view program);
 

@@ -1,10 +1,15 @@
 #include "console/frame.hpp"
 
+#include <getopt.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pause.hpp"
 #include "standard_streams.hpp"
@@ -31,16 +36,18 @@ constexpr std::string_view documentation;
 // What --help shows: the program's own lines between the usage and what every program shares.
 std::string help_text(const Program& program) {
   std::string text = "Usage: ";
-  text.append(program.name).append(" [OPTION] < FILE\n").append(program.help);
+  text.append(program.name).append(" [OPTION]... [FILE]\n").append(program.help);
   text.append(
+      "\nWith no FILE, or when FILE is -, read standard input.\n"
       "\nInput that breaks the layout is refused: one line on standard error,\n"
       "  ");
   text.append(program.name)
       .append(
           ": line N: expected ..., found ...\n"
           "and nothing more is written. The exit status is 0 after a result, 1 after a\n"
-          "refusal or when the input cannot be read or the output written. When standard\n"
-          "input is a terminal, the program waits for a key before it ends.\n"
+          "refusal or when the input cannot be read or the output written, 2 after a\n"
+          "command line it does not take. When standard input is a terminal, the program\n"
+          "waits for a key before it ends.\n"
           "\n"
           "      --help     display this help and exit\n"
           "      --version  output version information and exit\n"
@@ -64,14 +71,50 @@ std::string version_text(const Program& program) {
   return text;
 }
 
-// What the command line asks for, when it asks for something: --help or --version.
-std::string_view option(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--") break;
-    if (arg == "--help" || arg == "--version") return arg;
+// What the command line asks for, read as the GNU tools read theirs: options anywhere, long
+// ones by any unambiguous abbreviation, "--" ending them; then at most one operand, the file.
+struct CommandLine {
+  std::string_view asked;  // "--help" or "--version", the first given, if any
+  const char* file = nullptr;
+  std::string misuse;  // why the command line is not taken, if it is not
+};
+
+CommandLine read_command_line(int argc, const char* const* argv) {
+  constexpr std::array<option, 3> options = {{{"help", no_argument, nullptr, 'h'},
+                                              {"version", no_argument, nullptr, 'v'},
+                                              {nullptr, 0, nullptr, 0}}};
+  // getopt_long reorders the arguments it is given: a copy of their list.
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i)
+    args.push_back(const_cast<char*>(argv[i]));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  args.push_back(nullptr);
+  CommandLine line;
+  opterr = 0;  // its messages name the program as it was started; ours name the program
+  for (int got = 0; line.asked.empty() && line.misuse.empty() &&
+                    (got = getopt_long(argc, args.data(), "", options.data(), nullptr)) != -1;) {
+    if (got == 'h') {
+      line.asked = "--help";
+    } else if (got == 'v') {
+      line.asked = "--version";
+    } else {
+      const std::string_view arg = args[static_cast<std::size_t>(optind - 1)];
+      if (arg.substr(0, 2) != "--") {
+        line.misuse = std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+      } else if (const std::size_t equals = arg.find('=');
+                 equals != std::string_view::npos && optopt != 0) {
+        line.misuse = std::string("option '--") + (optopt == 'h' ? "help" : "version") +
+                      "' doesn't allow an argument";
+      } else {
+        line.misuse = "unrecognized option '" + std::string(arg) + "'";
+      }
+    }
   }
-  return {};
+  if (!line.asked.empty() || !line.misuse.empty()) return line;
+  if (optind < argc) line.file = args[static_cast<std::size_t>(optind)];
+  if (optind + 1 < argc) {
+    line.misuse = "extra operand '" + std::string(args[static_cast<std::size_t>(optind) + 1]) + "'";
+  }
+  return line;
 }
 
 void report(std::string_view name, const Failure& failure) {
@@ -120,22 +163,28 @@ std::optional<Failure> failure_of(Job job, Input& in, Output& out) {
 }  // namespace
 
 int run(const Program& program, int argc, const char* const* argv) {
-  if (const std::string_view asked = option(argc, argv); !asked.empty()) {
-    return answer(program, asked);
-  }
   const std::string_view name = program.name;
-  if (argc > 1) {
-    std::string ignored(name);
-    ignored.append(": arguments are ignored; the input is read from standard input (")
+  const CommandLine line = read_command_line(argc, argv);
+  if (!line.asked.empty()) return answer(program, line.asked);
+  if (!line.misuse.empty()) {
+    std::string text(name);
+    text.append(": ")
+        .append(line.misuse)
+        .append("\nTry '")
         .append(name)
-        .append(" < FILE)\n");
-    write_error(ignored);
+        .append(" --help' for more information.\n");
+    write_error(text);
+    return usage_status;
   }
-  StandardInput source;
+  const bool named = line.file != nullptr && std::string_view(line.file) != "-";
+  InputFile source = named ? InputFile(line.file) : InputFile();
   StandardOutput sink;
   Output out(sink, output_buffer);
   Input in(source, input_buffer, &out);
-  const std::optional<Failure> failure = failure_of(program.job, in, out);
+  const std::optional<Failure> failure =
+      source.open_error() != 0
+          ? Failure(0, std::string(line.file) + ": " + std::strerror(source.open_error()))
+          : failure_of(program.job, in, out);
   if (failure) {
     // What a program that writes as it reads wrote for earlier input stays written, before
     // the refusal; if it cannot be written, that is reported after the refusal.

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/failure.hpp"
 #include "console/output.hpp"
@@ -112,8 +113,127 @@ class Input::Word {
   bool cut_ = false;
 };
 
+// UTF-16 text from the source, handed out as the same characters in UTF-8, as it arrives:
+// what can be decoded of what was read is handed out before more is read.
+class Input::Utf16 final : public Source {
+ public:
+  // `read` is what was read past the byte-order mark already.
+  Utf16(Source& raw, bool big_endian, std::string_view read)
+      : raw_(raw),
+        big_endian_(big_endian),
+        pending_(std::max(read.size(), std::size_t{4096})),
+        end_(read.size()) {
+    std::memcpy(pending_.data(), read.data(), read.size());
+  }
+
+  Result read_some(char* data, std::size_t size) override {
+    for (;;) {
+      char* const end = decode(data, data + size);
+      if (end != data || !problem_.empty()) return {static_cast<std::size_t>(end - data), 0};
+      if (raw_done_) {
+        if (begin_ == end_) return {0, 0};
+        // A code unit cut short, or a high surrogate with nothing after it.
+        problem_ = end_ - begin_ == 1 ? std::string("an odd byte at its end")
+                                      : lone_surrogate(unit(begin_));
+        return {0, 0};
+      }
+      std::memmove(pending_.data(), pending_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+      const Result got = raw_.read_some(pending_.data() + end_, pending_.size() - end_);
+      if (got.error != 0) return got;
+      raw_done_ = got.size == 0;
+      end_ += got.size;
+    }
+  }
+
+  // What cannot be decoded, once all before it was handed out; empty while all could be.
+  const std::string& problem() const { return problem_; }
+
+  // How many bytes of the source gave `decoded`, bytes this decoder handed out, together with
+  // those read and not yet decoded: two for a character of the basic plane, four for one
+  // beyond, whose UTF-8 form starts with 0xf0 or more.
+  std::size_t raw_size(std::string_view decoded) const {
+    std::size_t size = end_ - begin_;
+    for (const char c : decoded) {
+      const auto byte = static_cast<unsigned char>(c);
+      if ((byte & 0xc0) != 0x80) size += byte >= 0xf0 ? 4 : 2;
+    }
+    return size;
+  }
+
+ private:
+  static std::string lone_surrogate(unsigned unit) {
+    constexpr std::string_view hex = "0123456789ABCDEF";
+    std::string text = "a lone surrogate (0x";
+    for (int shift = 12; shift >= 0; shift -= 4)
+      text += hex[(unit >> shift) & 0xf];
+    return text + ")";
+  }
+
+  unsigned unit(std::size_t at) const {
+    const unsigned first = static_cast<unsigned char>(pending_[at]);
+    const unsigned second = static_cast<unsigned char>(pending_[at + 1]);
+    return big_endian_ ? first << 8 | second : second << 8 | first;
+  }
+
+  // Decodes whole characters of what is pending into [out, limit); the end of what it wrote.
+  char* decode(char* out, char* limit) {
+    while (limit - out >= 4 && end_ - begin_ >= 2 && problem_.empty()) {
+      unsigned point = unit(begin_);
+      std::size_t size = 2;
+      if (point >= 0xdc00 && point < 0xe000) {
+        problem_ = lone_surrogate(point);
+        break;
+      }
+      if (point >= 0xd800 && point < 0xdc00) {
+        if (end_ - begin_ < 4) break;  // its other half is still to come
+        const unsigned low = unit(begin_ + 2);
+        if (low < 0xdc00 || low >= 0xe000) {
+          problem_ = lone_surrogate(point);
+          break;
+        }
+        point = 0x10000 + ((point - 0xd800) << 10) + (low - 0xdc00);
+        size = 4;
+      }
+      begin_ += size;
+      out = put_utf8(point, out);
+    }
+    return out;
+  }
+
+  static char* put_utf8(unsigned point, char* out) {
+    const auto byte = [](unsigned value) { return static_cast<char>(value); };
+    if (point < 0x80) {
+      *out++ = byte(point);
+    } else if (point < 0x800) {
+      *out++ = byte(0xc0 | point >> 6);
+      *out++ = byte(0x80 | (point & 0x3f));
+    } else if (point < 0x10000) {
+      *out++ = byte(0xe0 | point >> 12);
+      *out++ = byte(0x80 | ((point >> 6) & 0x3f));
+      *out++ = byte(0x80 | (point & 0x3f));
+    } else {
+      *out++ = byte(0xf0 | point >> 18);
+      *out++ = byte(0x80 | ((point >> 12) & 0x3f));
+      *out++ = byte(0x80 | ((point >> 6) & 0x3f));
+      *out++ = byte(0x80 | (point & 0x3f));
+    }
+    return out;
+  }
+
+  Source& raw_;
+  bool big_endian_;
+  std::vector<char> pending_;  // what was read but not yet decoded, from begin_ to end_
+  std::size_t begin_ = 0;
+  std::size_t end_;
+  bool raw_done_ = false;
+  std::string problem_;
+};
+
 Input::Input(Source& source, std::span<char> buffer, Output* tied, std::int64_t first_line)
     : source_(source),
+      reading_(&source),
       tied_(tied),
       begin_(buffer.data()),
       next_(buffer.data()),
@@ -122,6 +242,13 @@ Input::Input(Source& source, std::span<char> buffer, Output* tied, std::int64_t 
       line_(first_line) {
   static_assert(min_buffer_size > max_look_ahead);
   assert(buffer.size() >= min_buffer_size);
+}
+
+Input::~Input() = default;
+
+std::size_t Input::unread() const {
+  const std::string_view held(next_, static_cast<std::size_t>(end_ - next_));
+  return utf16_ ? utf16_->raw_size(held) : held.size();
 }
 
 bool Input::fill() {
@@ -142,9 +269,13 @@ bool Input::read_more() {
   // A read of no bytes would look like the end of the input. There is always room: no read
   // looks max_look_ahead bytes past what it consumed, and the buffer holds more than that.
   assert(end_ - begin_ < static_cast<std::ptrdiff_t>(max_look_ahead));
-  const Source::Result got = source_.read_some(end_, static_cast<std::size_t>(limit_ - end_));
+  const Source::Result got = reading_->read_some(end_, static_cast<std::size_t>(limit_ - end_));
   if (got.error != 0) read_failed(got.error);
   if (got.size == 0) {
+    if (utf16_ && !utf16_->problem().empty()) {
+      // On the line where the decoded text stops: after every line feed still unread.
+      refuse(line_ + std::count(next_, end_, '\n'), "text in UTF-16", utf16_->problem());
+    }
     source_done_ = true;
     return false;
   }
@@ -165,10 +296,20 @@ void Input::start_text() {
     }
     return true;
   };
+  using namespace std::string_view_literals;
   if (starts_with("\xef\xbb\xbf")) {
     next_ += 3;
+  } else if (starts_with("\xff\xfe\0\0"sv) || starts_with("\0\0\xfe\xff"sv)) {
+    refuse(1, "text in ASCII, UTF-8 or UTF-16",
+           "a UTF-32 byte-order mark (save the file as UTF-8)");
   } else if (starts_with("\xff\xfe") || starts_with("\xfe\xff")) {
-    refuse(1, "text in ASCII or UTF-8", "a UTF-16 byte-order mark (save the file as UTF-8)");
+    // What was read past the mark is read again, decoded.
+    const bool big_endian = *next_ == '\xfe';
+    next_ += 2;
+    utf16_ = std::make_unique<Utf16>(
+        source_, big_endian, std::string_view(next_, static_cast<std::size_t>(end_ - next_)));
+    reading_ = utf16_.get();
+    end_ = next_;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,30 +92,44 @@ int write_all_to(int fd, std::string_view text) {
 }
 
 #ifdef _WIN32
-StandardInput::StandardInput() {
+InputFile::InputFile() {
   if (!is_console(0)) (void)_setmode(0, _O_BINARY);
+}
+
+InputFile::InputFile(const char* path) : fd_(_open(path, _O_RDONLY | _O_BINARY)), owned_(true) {
+  if (fd_ < 0) open_error_ = errno;
+}
+#else
+InputFile::InputFile() = default;
+
+InputFile::InputFile(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)), owned_(true) {
+  if (fd_ < 0) open_error_ = errno;
 }
 #endif
 
-Source::Result StandardInput::read_some(char* data, std::size_t size) {
+InputFile::~InputFile() {
+  if (owned_ && fd_ >= 0) (void)close_fd(fd_);
+}
+
+Source::Result InputFile::read_some(char* data, std::size_t size) {
   for (;;) {
-    const long got = read_fd(0, data, size);
+    const long got = read_fd(fd_, data, size);
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
     const int error = errno;
-    if (!waited(0, to_read)) {
+    if (!waited(fd_, to_read)) {
       failed_ = true;
       return {0, error};
     }
   }
 }
 
-void StandardInput::give_back(std::size_t size) {
-  if (size == 0) return;
+void InputFile::give_back(std::size_t size) {
+  if (size == 0 || fd_ < 0) return;
 #ifdef _WIN32
   // Typed input is in the console's text mode, and a console cannot seek anyway.
-  if (!is_console(0)) (void)_lseeki64(0, -static_cast<long long>(size), SEEK_CUR);
+  if (!is_console(fd_)) (void)_lseeki64(fd_, -static_cast<long long>(size), SEEK_CUR);
 #else
-  (void)::lseek(0, -static_cast<off_t>(size), SEEK_CUR);
+  (void)::lseek(fd_, -static_cast<off_t>(size), SEEK_CUR);
 #endif
 }
 

@@ -7,13 +7,17 @@
 
 namespace console {
 
-class StandardInput final : public Source {
+// What a program reads: standard input, or a file named on its command line.
+class InputFile final : public Source {
  public:
-#ifdef _WIN32
-  // On Windows, a file or pipe is read as the bytes it holds, as everywhere else; typed input
-  // keeps the console's own rules (CR LF, and Ctrl-Z then Enter to end it).
-  StandardInput();
-#endif
+  // Standard input. On Windows, a file or pipe is read as the bytes it holds, as everywhere
+  // else; typed input keeps the console's own rules (CR LF, and Ctrl-Z then Enter to end it).
+  InputFile();
+  // The file at `path`, read as the bytes it holds; open_error() says why it cannot be read.
+  explicit InputFile(const char* path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
 
   Result read_some(char* data, std::size_t size) override;
 
@@ -22,12 +26,16 @@ class StandardInput final : public Source {
   // terminals cannot take bytes back and are left as they are.
   void give_back(std::size_t size);
 
+  // Why the named file could not be opened, an error number from <cerrno>; 0 when it was.
+  int open_error() const { return open_error_; }
+
   // Whether a read failed.
-  bool failed() const {
-    return failed_;
-  }
+  bool failed() const { return failed_; }
 
  private:
+  int fd_ = 0;
+  bool owned_ = false;  // opened here, and closed here
+  int open_error_ = 0;
   bool failed_ = false;
 };
 

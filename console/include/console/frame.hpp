@@ -19,14 +19,18 @@ struct Program {
   Job job;
 };
 
-// Runs the program with its command line. "--help" or "--version" (the first of them, before
-// any "--") writes that to standard output and returns 0, reading nothing and not pausing.
-// Any other argument is ignored, as ever, but said to be on standard error.
+// Runs the program with its command line, read as the GNU tools read theirs: "--help" or
+// "--version" (the first given, by any unambiguous abbreviation, before any "--") writes that
+// to standard output and returns 0, reading nothing and not pausing. An option it does not
+// take, or a second operand, is refused with two lines on standard error, and the exit
+// status 2, again without reading or pausing.
 //
-// Otherwise it runs the job on standard input and output. On a Failure it writes one line,
-// "<name>: line <n>: <message>", to standard error. Then it pauses and returns the exit
-// status: 0 when the job ended normally, otherwise the failure's (1, or 2 for a run asked for
-// in a way the program cannot make).
+// Otherwise it runs the job on the file the one operand names ("-": standard input), or on
+// standard input, and on standard output. On a Failure it writes one line, "<name>: line
+// <n>: <message>", to standard error; a file that cannot be opened is such a failure,
+// "<name>: <file>: <reason>". Then it pauses and returns the exit status: 0 when the job
+// ended normally, otherwise the failure's (1, or 2 for a run asked for in a way the program
+// cannot make).
 int run(const Program& program, int argc, const char* const* argv);
 
 }  // namespace console

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -31,7 +32,9 @@ class Source {
 // Reads whole numbers, reals and lines in the programs' layouts. Whatever breaks a layout
 // throws Failure naming the input line, and so does a source that cannot be read. Nothing
 // beyond what is asked for is judged. A UTF-8 byte-order mark at the very start, as editors
-// on Windows write one, is skipped; UTF-16 is refused.
+// on Windows write one, is skipped. Text that starts with a UTF-16 byte-order mark, as
+// PowerShell and Notepad write it, is read as the same characters in UTF-8, as it arrives;
+// UTF-32 is refused.
 class Input {
  public:
   // The longest line line() reads. A line is judged whole, so it is held in the buffer with
@@ -47,6 +50,9 @@ class Input {
   // count of lines starts at: 1 for a whole input.
   Input(Source& source, std::span<char> buffer, Output* tied = nullptr,
         std::int64_t first_line = 1);
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
 
   // Skips white space, then reads an optionally signed decimal number of 32 bits.
   std::int32_t whole();
@@ -75,11 +81,12 @@ class Input {
   std::int64_t line_number() const;
 
   // How many bytes have been read from the source but not consumed: the look-ahead that a
-  // reader sharing the source would miss.
-  std::size_t unread() const { return static_cast<std::size_t>(end_ - next_); }
+  // reader sharing the source would miss. Of UTF-16 text, the bytes as the source holds them.
+  std::size_t unread() const;
 
  private:
   class Word;
+  class Utf16;
 
   // The next byte, or -1 at the end of the input.
   int peek() { return next_ != end_ ? static_cast<unsigned char>(*next_) : peek_refill(0); }
@@ -106,6 +113,8 @@ class Input {
                                 bool cut = false);
 
   Source& source_;
+  std::unique_ptr<Utf16> utf16_;  // decoding the source, once it is known to be UTF-16
+  Source* reading_;               // the source, or the decoder
   Output* tied_;
   char* begin_;
   char* next_;
