@@ -20,6 +20,8 @@ if(WIN32)
 else()
   set(CONSOLE_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
 endif()
+# The documents of an installation: this README, the licence, NEWS and the examples.
+set(CONSOLE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CONSOLE_PACKAGE})
 
 # console_target(<target> [OPTIMISED]): C++20 without compiler extensions, and the project's
 # warnings. OPTIMISED: in release builds, optimised across source files where the toolchain
@@ -38,14 +40,41 @@ function(console_target target)
   endif()
 endfunction()
 
-# add_console_program(<name> <source>... [STREAMING])
+# console_manual_page(<name> <example> <page>)
+#   The manual page of a program, man/<name>.1 with the sections every page shares put in
+#   (man/sections/), and the build's version and the name of the program's example file
+#   filled in, written to <page>. The same page gives the Windows manual: groff's register W
+#   set to 1 takes the sections written for Windows in place of those for Linux.
+function(console_manual_page name example page)
+  string(REPLACE "-" "\\-" CONSOLE_NAME ${name})
+  set(CONSOLE_EXAMPLE ${example})
+  foreach(section options exit-status errors pause)
+    set(fragment ${PROJECT_SOURCE_DIR}/man/sections/${section}.roff)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fragment})
+    file(READ ${fragment} text)
+    string(CONFIGURE "${text}" text @ONLY)
+    string(STRIP "${text}" text)
+    string(TOUPPER "CONSOLE_MAN_${section}" variable)
+    string(REPLACE "-" "_" variable ${variable})
+    set(${variable} "${text}")
+  endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/man/${name}.1 ${page} @ONLY)
+endfunction()
+
+# add_console_program(<name> <source>... EXAMPLE <file name> [STREAMING])
 #   A program built on the console layer. Its example input is examples/<name>.txt and the
 #   output it gives examples/<name>.expected; the demo, the tests, the fuzz target and the
-#   benchmarks all take them from there. Its manual page is man/<name>.1, installed except
-#   on Windows. STREAMING: the program writes as it reads, so a refusal may follow the answers
-#   to earlier input; any other program writes nothing before a refusal.
+#   benchmarks all take them from there, and an installation carries the input as <file
+#   name>, the name the manuals use. Its manual page is man/<name>.1, installed except on
+#   Windows, where it is a text file beside the program. STREAMING: the program writes as it
+#   reads, so a refusal may follow the answers to earlier input; any other program writes
+#   nothing before a refusal.
 function(add_console_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "STREAMING" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "STREAMING" "EXAMPLE" "")
+  if(NOT arg_EXAMPLE)
+    message(FATAL_ERROR "add_console_program(${name}): EXAMPLE names the file its example "
+                        "input is installed as, the name its manual uses")
+  endif()
   foreach(needed examples/${name}.txt examples/${name}.expected man/${name}.1)
     if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${needed})
       message(FATAL_ERROR "add_console_program(${name}): ${needed} is missing; every program "
@@ -63,16 +92,13 @@ function(add_console_program name)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_link_options(${name} PRIVATE -Wl,--gc-sections)
   endif()
+  install(TARGETS ${name} RUNTIME DESTINATION ${CONSOLE_INSTALL_BINDIR})
+  set(page ${PROJECT_BINARY_DIR}/man/${name}.1)
+  console_manual_page(${name} ${arg_EXAMPLE} ${page})
   if(WIN32)
     # No link time in the header: the same sources give the same program.
     target_link_options(${name} PRIVATE -Wl,--no-insert-timestamp)
-  endif()
-  install(TARGETS ${name} RUNTIME DESTINATION ${CONSOLE_INSTALL_BINDIR})
-  # The page, with the project's version in its header; on Windows, where there is no man,
-  # as a text file beside the program.
-  set(page ${PROJECT_BINARY_DIR}/man/${name}.1)
-  configure_file(${PROJECT_SOURCE_DIR}/man/${name}.1 ${page} @ONLY)
-  if(WIN32)
+    console_windows_resources(${name} ${page})
     set(manual ${PROJECT_BINARY_DIR}/man/${name}.txt)
     add_custom_command(OUTPUT ${manual}
                        COMMAND ${CMAKE_COMMAND} -DGROFF=${CONSOLE_GROFF}
@@ -82,8 +108,41 @@ function(add_console_program name)
                        VERBATIM)
     add_custom_target(${name}-manual ALL DEPENDS ${manual})
     install(FILES ${manual} DESTINATION .)
+    # The example beside the program, with Windows line ends.
+    configure_file(${PROJECT_SOURCE_DIR}/examples/${name}.txt
+                   ${PROJECT_BINARY_DIR}/examples/${arg_EXAMPLE} @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${PROJECT_BINARY_DIR}/examples/${arg_EXAMPLE} DESTINATION .)
   else()
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${PROJECT_SOURCE_DIR}/examples/${name}.txt
+            DESTINATION ${CONSOLE_INSTALL_DOCDIR}/examples RENAME ${arg_EXAMPLE})
   endif()
   set_property(GLOBAL APPEND PROPERTY CONSOLE_PROGRAMS ${name})
+endfunction()
+
+# console_windows_resources(<name> <page>)
+#   What Explorer shows of a program under Properties, Details: its version resource,
+#   whose description is what the manual page's NAME says the program does; and its
+#   manifest, which makes UTF-8 the program's code page, so that a file of any name, dropped
+#   on the program, reaches it whole and opens.
+function(console_windows_resources name page)
+  file(STRINGS ${page} lines)
+  list(FIND lines ".SH NAME" heading)
+  math(EXPR heading "${heading} + 1")
+  list(GET lines ${heading} names)
+  string(REGEX REPLACE "^.* \\\\- " "" description "${names}")
+  string(SUBSTRING "${description}" 0 1 first)
+  string(TOUPPER "${first}" first)
+  string(SUBSTRING "${description}" 1 -1 rest)
+  set(CONSOLE_DESCRIPTION "${first}${rest}")
+  set(CONSOLE_NAME ${name})
+  # Four numbers, as Windows versions are: the release's, and 0.
+  set(CONSOLE_VERSION_NUMBERS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
+  set(CONSOLE_VERSION_DOTTED ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+  set(folder ${PROJECT_BINARY_DIR}/resources/${name})
+  set(CONSOLE_MANIFEST ${folder}/${name}.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.manifest ${CONSOLE_MANIFEST}
+                 @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc ${folder}/${name}.rc @ONLY)
+  target_sources(${name} PRIVATE ${folder}/${name}.rc)
 endfunction()
