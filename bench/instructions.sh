@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process instruction counts, by callgrind, of each program the build makes, beside a
 # straightforward C program with stdio doing the same job on the same input (where
-# bench/reference/ has one). A program without an input made here runs on its example.
+# bench/reference/ has one), linked statically as the programs are, so that neither pays for
+# loading shared libraries. A program without an input made here runs on its example.
 #   bash bench/instructions.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,7 +36,7 @@ while read -r program; do
   ours=$(count "$build/bin/$program" "$input")
   reference=$root/bench/reference/$program.c
   if [ -f "$reference" ]; then
-    cc -O2 -w -o "$data/$program-c" "$reference" 2>/dev/null
+    cc -O2 -static -w -o "$data/$program-c" "$reference" 2>/dev/null
     theirs=$(count "$data/$program-c" "$input")
     ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
   else

@@ -1,8 +1,6 @@
 # The documents an installation carries, and the packages CPack makes of it: a .deb and a
 # .tar.gz on Linux, a .zip on Windows.
 
-set(CONSOLE_PACKAGE console-programs)
-
 if(WIN32)
   # Beside the programs, as a Windows user opens them: .txt, with Windows line ends. The
   # README is the one written for Windows users; the notices are for what the .exe files
@@ -12,14 +10,17 @@ if(WIN32)
   configure_file(LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(packaging/windows/THIRD-PARTY.txt ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt
                  @ONLY NEWLINE_STYLE CRLF)
+  configure_file(NEWS ${PROJECT_BINARY_DIR}/NEWS.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
-                ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt DESTINATION .)
+                ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt ${PROJECT_BINARY_DIR}/NEWS.txt
+          DESTINATION .)
 else()
-  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CONSOLE_PACKAGE})
+  install(FILES README.md LICENSE NEWS DESTINATION ${CONSOLE_INSTALL_DOCDIR})
 endif()
 
 set(CPACK_PACKAGE_NAME ${CONSOLE_PACKAGE})
-set(CPACK_PACKAGE_VENDOR "The console programs authors")
+set(CPACK_PACKAGE_VENDOR ${CONSOLE_VENDOR})
+set(CPACK_PACKAGE_VERSION ${CONSOLE_VERSION})
 set(CPACK_PACKAGE_CONTACT "Console programs maintainers <maintainers@console-programs.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small console programs for data in fixed layouts")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -60,6 +61,7 @@ endif()
 
 # Packages that anyone can make again bit for bit: the same dates, time zone and permissions.
 set(CPACK_CONSOLE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_CONSOLE_RELEASE ${PROJECT_VERSION})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/reproducible.cmake)
 # The source package of the compiler whose runtime the programs hold, for the notices.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

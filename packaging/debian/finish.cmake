@@ -20,11 +20,20 @@ foreach(page IN LISTS pages)
 endforeach()
 
 file(STRINGS ${here}/changelog first LIMIT_COUNT 1)
-if(NOT first MATCHES "^${CPACK_PACKAGE_NAME} \\(${CPACK_PACKAGE_VERSION}\\) ")
+if(NOT first MATCHES "^${CPACK_PACKAGE_NAME} \\(${CPACK_CONSOLE_RELEASE}\\) ")
   message(FATAL_ERROR "packaging/debian/changelog does not begin with version "
-                      "${CPACK_PACKAGE_VERSION}: add an entry for it")
+                      "${CPACK_CONSOLE_RELEASE}: add an entry for it")
 endif()
-file(COPY_FILE ${here}/changelog ${doc}/changelog)
+file(READ ${here}/changelog changelog)
+if(NOT CPACK_PACKAGE_VERSION STREQUAL CPACK_CONSOLE_RELEASE)
+  # A snapshot between releases: an entry of its own on top, dated as the package is.
+  string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  string(PREPEND changelog
+         "${CPACK_PACKAGE_NAME} (${CPACK_PACKAGE_VERSION}) unstable; urgency=medium\n\n"
+         "  * Snapshot after ${CPACK_CONSOLE_RELEASE}: see NEWS.\n\n"
+         " -- ${CPACK_PACKAGE_CONTACT}  ${date}\n\n")
+endif()
+file(WRITE ${doc}/changelog "${changelog}")
 compress(${doc}/changelog)
 
 # The licence in Debian's machine-readable form: the holder from its copyright line, its
