@@ -138,7 +138,7 @@ void set_default_action(int signal_number, struct sigaction* before = nullptr) {
 // A signal that ends the program: the terminal as it was first, then the end it would have.
 extern "C" void on_ending_signal(int signal_number) {
   restore_terminal();
-  (void)::write(screen, "\n", 1);
+  (void)write_all_to(screen, "\n");
   set_default_action(signal_number);
   // Blocked while this handler runs, it is delivered as the handler returns.
   (void)::raise(signal_number);
