@@ -36,7 +36,18 @@ struct Case {
   std::string out;
   std::string err{};
   int status = 0;
+  // For a case too big to make at start in every test process: what makes it, when its
+  // test runs.
+  Case (*made)() = nullptr;
+
+  // The whole case.
+  Case whole() const { return made != nullptr ? made() : *this; }
 };
+
+// A case made only when its test runs.
+Case made_later(const char* name, const char* program, Case (*made)()) {
+  return {name, program, "", "", "", 0, made};
+}
 
 // A refusal: nothing on standard output, one line on standard error, status 1.
 Case refused(const char* name, const char* program, std::string input, const std::string& why) {
@@ -46,7 +57,7 @@ Case refused(const char* name, const char* program, std::string input, const std
 class ProgramTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ProgramTest, WritesExactlyWhatItShould) {
-  const Case& c = GetParam();
+  const Case c = GetParam().whole();
   const auto outcome = run_program(c.program, c.input);
   EXPECT_EQ(outcome.out, c.out);
   EXPECT_EQ(outcome.err, c.err);
@@ -162,7 +173,7 @@ Case level_grid(const char* name, int rows, int columns) {
 std::vector<Case> crestgrid_cases() {
   return {Case{"tops_in_scan_order", "crestgrid", "2 3\n1 2 1\n3 1 4\n", "0 1\n1 0\n1 2\n"},
           level_grid("equal_heights_are_all_tops", 2, 3),
-          level_grid("full_grid", 21, 21),
+          made_later("full_grid", "crestgrid", [] { return level_grid("full_grid", 21, 21); }),
           Case{"one_cell", "crestgrid", "1 1\n-5\n", "0 0\n"},
           Case{"diagonals_do_not_count", "crestgrid", "3 3\n9 1 9\n1 5 1\n9 1 9\n",
                "0 0\n0 2\n1 1\n2 0\n2 2\n"},
@@ -224,7 +235,7 @@ std::vector<Case> admitlist_cases() {
            "002 0.0\n001 -0.0\n003 -1.0\n"},
       Case{"largest_rating", "admitlist", "1 3.4028235e38\n1 3.4028235e38\n",
            "001 340282346638528859811704183484516925440.0\n"},
-      full_ward(),
+      made_later("999_patients_of_equal_rating_keep_input_order", "admitlist", full_ward),
       refused("more_than_999_patients", "admitlist", "1000 5.0\n",
               "line 1: expected at most 999 patients, found 1000"),
       refused("a_count_refused_on_its_own_line_not_the_thresholds", "admitlist", "1000\n\n5.0\n",
@@ -286,7 +297,7 @@ std::vector<Case> helixmate_cases() {
       Case{"zero_strands", "helixmate", "0", ""},
       Case{"negative_count_reads_no_line", "helixmate", "-1\nAT\n", ""},
       Case{"lines_after_the_last_strand_are_not_read", "helixmate", "1\nAT\n" + long_line, "TA\n"},
-      full_strand_table(),
+      made_later("99_strands_of_254_letters", "helixmate", full_strand_table),
       refused("more_than_99_strands", "helixmate", "100\n",
               "line 1: expected at most 99 strands, found 100"),
       refused("a_strand_longer_than_254", "helixmate", "2\nAC\n" + long_line + "\n",
@@ -344,7 +355,7 @@ std::vector<Case> helixmate_stream_cases() {
       Case{"negative_count_reads_no_line", "helixmate-stream", "-2\nAT\n", ""},
       Case{"crlf_line_ends", "helixmate-stream", "1\r\nAC\r\n", "TG\n"},
       Case{"last_line_without_line_end", "helixmate-stream", "1\nGATC", "CTAG\n"},
-      long_stream(),
+      made_later("many_lines_across_buffer_refills", "helixmate-stream", long_stream),
       Case{"a_long_line_is_refused_after_earlier_answers", "helixmate-stream",
            "2\nAC\n" + long_line + "\n", "TG\n",
            "helixmate-stream: line 3: expected a line of at most 254 characters, found a longer "
@@ -432,7 +443,8 @@ std::string utf16(std::u32string_view points, bool big_endian) {
 class GivenAnotherWayTest : public testing::TestWithParam<std::tuple<Case, Given>> {};
 
 TEST_P(GivenAnotherWayTest, GivesTheSame) {
-  const auto& [c, given] = GetParam();
+  const Case c = std::get<0>(GetParam()).whole();
+  const Given given = std::get<1>(GetParam());
   testing_support::Outcome outcome;
   if (given == Given::named_file) {
     // Standard input a pipe that nobody writes: reading it would wait for ever.
