@@ -67,9 +67,9 @@ int main(int argc, char** argv) {
   const std::string_view only = argc > 3 ? argv[3] : "";
   const std::vector<std::string_view> cut = pieces(text);
   std::vector<helixmate::MatePath> paths;
-  for (const helixmate::MatePath& path : helixmate::mate_paths()) {
-    if (only.empty() || only == path.name) paths.push_back(path);
-  }
+  std::copy_if(helixmate::mate_paths().begin(), helixmate::mate_paths().end(),
+               std::back_inserter(paths),
+               [&](const helixmate::MatePath& path) { return only.empty() || only == path.name; });
   std::vector<char> in(piece_size);
   std::vector<char> out(piece_size + helixmate::mate_slack);
 

@@ -21,8 +21,6 @@
 #include <string_view>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 struct Command {
@@ -42,10 +40,9 @@ long long ns(const timeval& t) {
 }
 
 std::vector<char*> pointers(std::vector<std::string>& words) {
-  std::vector<char*> all;
-  for (std::string& word : words)
-    all.push_back(word.data());
-  all.push_back(nullptr);
+  std::vector<char*> all(words.size() + 1, nullptr);
+  std::transform(words.begin(), words.end(), all.begin(),
+                 [](std::string& word) { return word.data(); });
   return all;
 }
 

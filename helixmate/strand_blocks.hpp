@@ -117,7 +117,8 @@ class Walk {
     open_ = feeds != 0 ? static_cast<std::size_t>(std::countl_zero(feeds)) : open_ + block;
     end_ = at + block;
     out_ = primitives_.put_kept(kept, out_);
-    return !last;
+    if constexpr (Limited) return !last;
+    return true;
   }
 
   // What was taken and written: up to the last line feed reached. Before a line too long,

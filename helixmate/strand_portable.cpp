@@ -123,50 +123,54 @@ struct Portable {
       quarters[b] = joined_pairs(joined_pairs(blocks[b][0] & place, blocks[b][1] & place),
                                  joined_pairs(blocks[b][2] & place, blocks[b][3] & place));
     }
-    std::array<std::uint64_t, 2 * ((Blocks + 1) / 2)> masks;
+    std::array<std::uint64_t, 2 * ((Blocks + 1) / 2)> gathered;
     for (std::size_t b = 0; b < Blocks; b += 2) {
       const Bytes both = joined_pairs(quarters[b], quarters[b + 1 < Blocks ? b + 1 : b]);
-      std::memcpy(&masks[b], &both, sizeof both);
+      std::memcpy(&gathered[b], &both, sizeof both);
     }
     if constexpr (std::endian::native == std::endian::big) {
-      for (std::uint64_t& mask : masks)
+      for (std::uint64_t& mask : gathered)
         mask = __builtin_bswap64(mask);
     }
-    return masks;
+    return gathered;
   }
 
   // The four masks of two eights' compress, each for both: the first eight's in the first
   // word, the second's in the second.
   static std::array<Words, 4> step_masks(const std::array<std::uint64_t, 4>& first,
                                          const std::array<std::uint64_t, 4>& second) {
-    std::array<Words, 4> masks;
+    std::array<Words, 4> steps;
     for (std::size_t pair = 0; pair < 4; pair += 2) {
       Words from_first, from_second;
       std::memcpy(&from_first, &first[pair], sizeof from_first);
       std::memcpy(&from_second, &second[pair], sizeof from_second);
-      masks[pair] = __builtin_shufflevector(from_first, from_second, 0, 2);
-      masks[pair + 1] = __builtin_shufflevector(from_first, from_second, 1, 3);
+      steps[pair] = __builtin_shufflevector(from_first, from_second, 0, 2);
+      steps[pair + 1] = __builtin_shufflevector(from_first, from_second, 1, 3);
     }
-    return masks;
+    return steps;
   }
 
   // The masks; the mates of the block are stored for put_kept. C and G differ only in a bit
   // that no other byte with the rest of theirs has.
   Masks masks(const char* data) {
-    // Line feeds, base letters, and carriage returns where they are looked for.
-    std::array<std::array<Bytes, 4>, Returns ? 3 : 2> found;
+    std::array<Bytes, 4> feeds, bases, returns;
     for (std::size_t q = 0; q < 4; ++q) {
       const Bytes bytes = load(data, q);
       const Bytes a_or_t = (bytes == all('A')) | (bytes == all('T'));
       const Bytes c_or_g = (bytes & all(static_cast<unsigned char>(~('C' ^ 'G')))) == all('C');
-      found[0][q] = bytes == all('\n');
-      found[1][q] = a_or_t | c_or_g;
-      if constexpr (Returns) found[2][q] = bytes == all('\r');
+      feeds[q] = bytes == all('\n');
+      bases[q] = a_or_t | c_or_g;
+      if constexpr (Returns) returns[q] = bytes == all('\r');
       const Bytes mates = bytes ^ ((a_or_t & all(mate_flip('A'))) | (c_or_g & all(mate_flip('C'))));
       std::memcpy(staged_.mates() + 16 * q, &mates, sizeof mates);
     }
-    const auto masks = bits(found);
-    return {masks[0], Returns ? masks[2] : 0, masks[1]};
+    if constexpr (Returns) {
+      const auto found = bits(std::array{feeds, bases, returns});
+      return {found[0], found[2], found[1]};
+    } else {
+      const auto found = bits(std::array{feeds, bases});
+      return {found[0], 0, found[1]};
+    }
   }
 
   // The mates of the kept bytes, packed at `out`.
@@ -189,12 +193,12 @@ struct Portable {
       const std::size_t low = eights[2 * q];
       const std::size_t high = eights[2 * q + 1];
       // The masks of each step for both eights, two steps' from each pair of loads.
-      const std::array<Words, 4> masks = step_masks(compress[low], compress[high]);
+      const std::array<Words, 4> steps = step_masks(compress[low], compress[high]);
       Words two;
       std::memcpy(&two, staged_.mates() + 16 * q, sizeof two);
-      two &= masks[0];
+      two &= steps[0];
       for (std::size_t step = 0; step < 3; ++step) {
-        const Words moving = two & masks[step + 1];
+        const Words moving = two & steps[step + 1];
         two = (two ^ moving) | toward_first(moving, 1 << step);
       }
       std::memcpy(out, &two, 8);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -46,10 +47,10 @@ class SharedFileTest : public testing::TestWithParam<SharedFileCase> {};
 
 // The runs of a program: one, or for helixmate-stream one on each path of its kernel.
 std::vector<testing_support::Launch> launches(std::string_view program) {
-  std::vector<testing_support::Launch> all;
   if (program != "helixmate-stream") return {{}};
-  for (const std::string& path : testing_support::kernel_paths())
-    all.push_back(testing_support::on_path(path));
+  const std::vector<std::string> paths = testing_support::kernel_paths();
+  std::vector<testing_support::Launch> all(paths.size());
+  std::transform(paths.begin(), paths.end(), all.begin(), testing_support::on_path);
   return all;
 }
 

@@ -448,7 +448,9 @@ struct Run {
 class ModelTest : public testing::TestWithParam<Run> {};
 
 TEST_P(ModelTest, EveryInputGivesTheResultOrOneRefusal) {
-  const auto& [program, path, shard] = GetParam();
+  const Program& program = GetParam().program;
+  const std::string& path = GetParam().path;
+  const int shard = GetParam().shard;
   const testing_support::Launch launch =
       path.empty() ? testing_support::Launch{} : testing_support::on_path(path);
   // Every shard makes the same inputs and runs its share; the kept regressions come first.

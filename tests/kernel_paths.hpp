@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,10 @@ namespace testing_support {
 
 // The paths of helixmate-stream's kernel this processor takes, as HELIXMATE_PATH names them.
 inline std::vector<std::string> kernel_paths() {
-  std::vector<std::string> names;
-  for (const helixmate::MatePath& path : helixmate::mate_paths())
-    names.emplace_back(path.name);
+  const std::span<const helixmate::MatePath> paths = helixmate::mate_paths();
+  std::vector<std::string> names(paths.size());
+  std::transform(paths.begin(), paths.end(), names.begin(),
+                 [](const helixmate::MatePath& path) { return path.name; });
   return names;
 }
 

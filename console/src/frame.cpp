@@ -85,6 +85,7 @@ CommandLine read_command_line(int argc, const char* const* argv) {
                                               {nullptr, 0, nullptr, 0}}};
   // getopt_long reorders the arguments it is given: a copy of their list.
   std::vector<char*> args;
+  args.reserve(static_cast<std::size_t>(argc) + 1);
   for (int i = 0; i < argc; ++i)
     args.push_back(const_cast<char*>(argv[i]));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
   args.push_back(nullptr);
