@@ -59,6 +59,53 @@ if(NOT CONSOLE_STATIC)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
+# What Debian calls Built-Using: the sources of what the static programs embed, the C
+# library and the compiler's runtime, as the packages that hold the libraries this compiler
+# links name them. A cross compiler's libraries come from packages of their own, which name
+# the sources they were built from.
+function(console_built_using variable)
+  find_program(dpkg_query dpkg-query)
+  if(NOT dpkg_query OR NOT CONSOLE_STATIC OR WIN32)
+    return()
+  endif()
+  set(named)
+  foreach(library_source IN ITEMS "libc.a|glibc" "libstdc++.a|gcc-[0-9]+" "libgcc.a|gcc-[0-9]+")
+    string(REPLACE "|" ";" library_source "${library_source}")
+    list(GET library_source 0 library)
+    list(GET library_source 1 source)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(path "${path}" REALPATH)
+    execute_process(COMMAND ${dpkg_query} -S ${path} OUTPUT_VARIABLE owner
+                    RESULT_VARIABLE status ERROR_QUIET)
+    if(NOT status EQUAL 0)
+      message(WARNING "No Debian package holds ${path}: the .deb names no Built-Using")
+      return()
+    endif()
+    string(REGEX REPLACE "[:,].*" "" owner "${owner}")
+    execute_process(COMMAND ${dpkg_query} -W "-f=\${source:Package} (= \${source:Version}), \${Built-Using}"
+                            ${owner}
+                    OUTPUT_VARIABLE fields COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCH "(^|, )(${source} \\(= [^)]+\\))" found "${fields}")
+    if(found)
+      list(APPEND named "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES named)
+  list(JOIN named ", " named)
+  set(${variable} "${named}" PARENT_SCOPE)
+endfunction()
+console_built_using(CPACK_CONSOLE_BUILT_USING)
+
+# The source package: the tracked files of the commit (packaging/source-archive.cmake), the
+# same archive the package workflow puts beside the binary packages. What CPack first packs
+# is replaced by it; so that it packs little, it leaves out the builds and the benchmarks'
+# data.
+set(CPACK_CONSOLE_SOURCE_PREFIX ${CONSOLE_PACKAGE}-${CONSOLE_VERSION})
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_CONSOLE_SOURCE_PREFIX}-source)
+set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build/" "/bench/data/")
+
 # Packages that anyone can make again bit for bit: the same dates, time zone and permissions.
 set(CPACK_CONSOLE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_CONSOLE_RELEASE ${PROJECT_VERSION})

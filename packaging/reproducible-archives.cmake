@@ -1,20 +1,15 @@
 # Run by CPack on each package it made (CPACK_POST_BUILD_SCRIPTS): each is made again from
-# the same staged files, so that nothing of the build's machine is in it. CPack lists an
-# archive's entries in the file system's own order, records the builder as their owner,
-# sums a .deb's installed size from the disk blocks of its directories, and fills the
-# headers of the .deb's ar archive under the builder's umask and owner. Here every entry
-# is in the order of its name, owned by root, dated SOURCE_DATE_EPOCH (set by
-# reproducible.cmake), and every header the same.
+# the same staged files by the standard tools, so that nothing of the build's machine is in
+# it: every entry in the order of its name, owned by root, dated SOURCE_DATE_EPOCH (set by
+# reproducible.cmake). Then, beside the packages, the source archive of the commit they were
+# built from, and SHA256SUMS of every package there.
 set(epoch $ENV{SOURCE_DATE_EPOCH})
 set(work ${CPACK_TOPLEVEL_DIRECTORY}/reproducible)
+set(packages ${CPACK_PACKAGE_DIRECTORY})
+include(${CPACK_CONSOLE_SOURCE_DIR}/packaging/source-archive.cmake)
 
-# A tar archive of `paths` in `directory`, the way a package wants it.
-function(deterministic_tar output directory)
-  execute_process(COMMAND tar --sort=name --owner=0 --group=0 --numeric-owner
-                          --mtime=@${epoch} --format=gnu -cf ${output}.tar ${ARGN}
-                  WORKING_DIRECTORY ${directory} COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND gzip -9n ${output}.tar COMMAND_ERROR_IS_FATAL ANY)
-  file(RENAME ${output}.tar.gz ${output})
+function(run) # command...
+  execute_process(COMMAND ${ARGN} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
@@ -25,67 +20,92 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   get_filename_component(top ${CPACK_TEMPORARY_DIRECTORY} NAME)
   get_filename_component(staged_parent ${CPACK_TEMPORARY_DIRECTORY} DIRECTORY)
 
-  if(name MATCHES "\\.tar\\.gz$")
+  if(name MATCHES "-source\\.tar\\.gz$")
+    # package_source: the tracked files of the commit, as git archive gives them, not the
+    # folder CPack packed.
     file(REMOVE ${package})
-    deterministic_tar(${package} ${staged_parent} ${top})
+    console_source_archive(${CPACK_CONSOLE_SOURCE_DIR} ${CPACK_CONSOLE_SOURCE_PREFIX} ${package})
+
+  elseif(name MATCHES "\\.tar\\.gz$")
+    # tar's own options give the order, owner and date; gzip -n leaves out its own.
+    file(REMOVE ${package})
+    run(tar --sort=name --owner=0 --group=0 --numeric-owner --mtime=@${epoch} --format=gnu
+            -cf ${work}/package.tar -C ${staged_parent} ${top})
+    run(gzip -9n ${work}/package.tar)
+    file(RENAME ${work}/package.tar.gz ${package})
 
   elseif(name MATCHES "\\.zip$")
-    # Its files only, sorted; a zip's folders come with them. Their owner is whoever runs
-    # this: a build that is not root runs it as root of a namespace of its own.
+    # Every file dated SOURCE_DATE_EPOCH, then zip -X, which records no owner and no other
+    # time, over the files in the order of their names (-D: no entries for the folders).
     file(GLOB_RECURSE files RELATIVE ${staged_parent} ${CPACK_TEMPORARY_DIRECTORY}/*)
     list(SORT files)
+    list(TRANSFORM files PREPEND ${staged_parent}/ OUTPUT_VARIABLE paths)
+    run(touch -h -d @${epoch} ${paths})
     list(JOIN files "\n" listed)
     file(WRITE ${work}/files "${listed}\n")
     file(REMOVE ${package})
-    set(as_root)
-    execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT user STREQUAL "0")
-      execute_process(COMMAND unshare --map-root-user true RESULT_VARIABLE status
-                      OUTPUT_QUIET ERROR_QUIET)
-      if(status EQUAL 0)
-        set(as_root unshare --map-root-user)
-      else()
-        message(WARNING "${name}: this system lets no user be root of a namespace of its own, "
-                        "so the .zip records you as the owner of its files; built as root, "
-                        "or where user namespaces are allowed, it is the same for everyone")
-      endif()
-    endif()
-    # The date comes from SOURCE_DATE_EPOCH, and with it no other time of the disk.
-    execute_process(COMMAND ${as_root} ${CMAKE_COMMAND} -E tar cf ${package} --format=zip
-                            --files-from=${work}/files
-                    WORKING_DIRECTORY ${staged_parent} COMMAND_ERROR_IS_FATAL ANY)
+    run(zip -q -X -D -@ ${package} INPUT_FILE ${work}/files WORKING_DIRECTORY ${staged_parent})
 
   elseif(name MATCHES "\\.deb$")
-    execute_process(COMMAND ar x ${package} WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
-    # The installed size in KiB as dpkg counts it, from the package's own files: each file
-    # rounded up, each folder one.
-    file(GLOB data RELATIVE ${work} ${work}/data.tar.*)
-    execute_process(COMMAND tar -tvf ${data} WORKING_DIRECTORY ${work}
-                    OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
-    string(REGEX MATCHALL "[^\n]+" entries "${listing}")
+    # dpkg-deb takes the package apart and builds it again, dating and ordering its entries
+    # itself and owning them by root. Its control file gains what CPack cannot give it: the
+    # installed size of its files (dpkg-gencontrol would count it, from a source tree this
+    # is not), and Built-Using, the sources of what the static programs embed.
+    run(dpkg-deb -R ${package} ${work}/root)
+    file(GLOB_RECURSE files LIST_DIRECTORIES true ${work}/root/*)
     set(kib 0)
-    foreach(entry IN LISTS entries)
-      if(entry MATCHES "^d")
+    foreach(file IN LISTS files)
+      if(file MATCHES "/DEBIAN(/|$)")
+        continue()
+      elseif(IS_DIRECTORY ${file})
         math(EXPR kib "${kib} + 1")
-      elseif(entry MATCHES "^[^ ]+ +[^ ]+ +([0-9]+) ")
-        math(EXPR kib "${kib} + (${CMAKE_MATCH_1} + 1023) / 1024")
+      else()
+        file(SIZE ${file} size)
+        math(EXPR kib "${kib} + (${size} + 1023) / 1024")
       endif()
     endforeach()
-    file(MAKE_DIRECTORY ${work}/control)
-    execute_process(COMMAND tar -xzf ../control.tar.gz WORKING_DIRECTORY ${work}/control
-                    COMMAND_ERROR_IS_FATAL ANY)
-    file(READ ${work}/control/control control)
+    file(READ ${work}/root/DEBIAN/control control)
     string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control
                          "${control}")
-    file(WRITE ${work}/control/control "${control}")
-    file(GLOB members RELATIVE ${work}/control ${work}/control/*)
-    list(TRANSFORM members PREPEND ./)
-    deterministic_tar(${work}/control.tar.gz ${work}/control ${members})
+    if(CPACK_CONSOLE_BUILT_USING)
+      string(REGEX REPLACE "\nSection:" "\nBuilt-Using: ${CPACK_CONSOLE_BUILT_USING}\nSection:"
+                           control "${control}")
+    endif()
+    file(WRITE ${work}/root/DEBIAN/control "${control}")
     file(REMOVE ${package})
-    # Deterministic: every member's header mode 0644, owner 0, date 0; in dpkg's order.
-    execute_process(COMMAND ar rcD ${package} debian-binary control.tar.gz ${data}
-                    WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
+    run(dpkg-deb --root-owner-group -Zgzip -b ${work}/root ${package} OUTPUT_QUIET)
   endif()
   file(CHMOD ${package} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()
 file(REMOVE_RECURSE ${work})
+
+# The source of what was packaged, beside it (a build of a tree outside git has none to
+# give), then the sums of every package in the folder, from every build that put one there.
+if(CPACK_PACKAGE_FILE_NAME MATCHES "-source$")
+  return()  # package_source: the archive alone
+endif()
+console_source_archive(${CPACK_CONSOLE_SOURCE_DIR} ${CPACK_CONSOLE_SOURCE_PREFIX}
+                       ${packages}/${CPACK_CONSOLE_SOURCE_PREFIX}-source.tar.gz)
+# CPack copies this run's packages to the folder only once this script is done: theirs are
+# summed where they are made.
+file(GLOB there RELATIVE ${packages} ${packages}/*.deb ${packages}/*.tar.gz ${packages}/*.zip)
+set(made)
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  get_filename_component(name ${package} NAME)
+  list(APPEND made ${name})
+  set(path_of_${name} ${package})
+endforeach()
+set(names ${there} ${made})
+list(REMOVE_DUPLICATES names)
+list(SORT names)
+set(listed "")
+foreach(name IN LISTS names)
+  if(DEFINED path_of_${name})
+    file(SHA256 ${path_of_${name}} sum)
+  else()
+    file(SHA256 ${packages}/${name} sum)
+  endif()
+  string(APPEND listed "${sum}  ${name}\n")
+endforeach()
+file(WRITE ${packages}/SHA256SUMS "${listed}")
+file(CHMOD ${packages}/SHA256SUMS PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -50,7 +50,10 @@ set(CPACK_CONSOLE_COPYRIGHT ${holder})
 file(READ ${here}/copyright-runtimes runtimes)
 string(CONFIGURE "${runtimes}" runtimes @ONLY)
 string(CONCAT copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-              "Upstream-Name: ${CPACK_PACKAGE_NAME}\n\n"
+              "Upstream-Name: ${CPACK_PACKAGE_NAME}\n"
+              "Source: ${CPACK_CONSOLE_SOURCE_PREFIX}-source.tar.gz, made beside this package\n"
+              " from the commit it was built from: the sources of the programs, to rebuild\n"
+              " them or to relink them with another GNU C Library.\n\n"
               "Files: *\nCopyright: ${holder}\nLicense: Expat\n ${text}\n" "${runtimes}")
 file(WRITE ${doc}/copyright "${copyright}")
 
