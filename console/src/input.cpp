@@ -522,7 +522,7 @@ std::string_view Input::buffered_lines() {
 }
 
 void Input::skip_lines(std::size_t size, std::int64_t lines) {
-  assert(size <= unread() && (size == 0 || next_[size - 1] == '\n'));
+  assert(size <= static_cast<std::size_t>(end_ - next_) && (size == 0 || next_[size - 1] == '\n'));
   assert(std::count(next_, next_ + size, '\n') == lines);
   next_ += size;
   line_ += lines;
