@@ -26,9 +26,16 @@ function(expect_files folder count)
   endif()
 endfunction()
 
+# Nothing installed yet: the uninstall succeeds and removes nothing, not even a file at a
+# path an installation would use.
+set(destdir "")
+file(WRITE "${prefix}/bin/meanboard" "another package's")
+uninstall()
+expect_files(${prefix} 1)
+file(REMOVE_RECURSE ${prefix})
+
 # One installation, then another of the same prefix under a DESTDIR: uninstalling under
 # that DESTDIR removes the second alone.
-set(destdir "")
 install_into()
 file(GLOB_RECURSE installed LIST_DIRECTORIES false "${prefix}/*")
 list(LENGTH installed count)
