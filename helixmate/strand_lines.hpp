@@ -26,7 +26,7 @@ constexpr std::size_t mate_slack = 128;
 // feed; for an empty line nothing. Takes at most `most` lines (at least 1), and stops before
 // a line longer than max_strand_length. `out` has room for lines.size() + mate_slack bytes.
 // Takes the path chosen_path() gives, which must be one.
-Mated mate_lines(std::string_view lines, std::int64_t most, char* out);
+[[nodiscard]] Mated mate_lines(std::string_view lines, std::int64_t most, char* out);
 
 // One way of doing it, for a kind of processor.
 struct MatePath {

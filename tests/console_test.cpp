@@ -134,7 +134,7 @@ class WholeRefusalTest : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(WholeRefusalTest, RefusesWithLineAndWord) {
   Reader r(GetParam().text);
-  EXPECT_EQ(refusal([&] { r.in.whole(); }), GetParam().refusal);
+  EXPECT_EQ(refusal([&] { (void)r.in.whole(); }), GetParam().refusal);
 }
 
 constexpr const char* range = "expected a whole number from -2147483648 to 2147483647";
@@ -186,7 +186,7 @@ TEST(Console, NumbersSpreadOverLinesKeepTheirLineNumbers) {
   EXPECT_EQ(r.in.line_number(), 2);
   EXPECT_EQ(r.in.whole(), 4);
   EXPECT_EQ(r.in.line_number(), 4);
-  EXPECT_EQ(refusal([&] { r.in.whole(); }), "line 4: expected a whole number, found \"x\"");
+  EXPECT_EQ(refusal([&] { (void)r.in.whole(); }), "line 4: expected a whole number, found \"x\"");
 }
 
 // ---- reals
@@ -266,7 +266,7 @@ class RealRefusalTest : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RealRefusalTest, RefusesWithLineAndWord) {
   Reader r(GetParam().text);
-  EXPECT_EQ(refusal([&] { r.in.real(); }), GetParam().refusal);
+  EXPECT_EQ(refusal([&] { (void)r.in.real(); }), GetParam().refusal);
 }
 
 constexpr const char* beyond = "line 1: expected a real number within single precision";
@@ -295,20 +295,22 @@ TEST(Console, LinesEndAtLineFeedWithoutTheCarriageReturnBeforeIt) {
   EXPECT_EQ(r.in.line(longest), "two\rthree");
   EXPECT_EQ(r.in.line(longest), "");
   EXPECT_EQ(r.in.line(longest), "last");
-  EXPECT_EQ(refusal([&] { r.in.line(longest); }), "line 4: expected a line, found end of input");
+  EXPECT_EQ(refusal([&] { (void)r.in.line(longest); }),
+            "line 4: expected a line, found end of input");
 }
 
 TEST(Console, RestOfANumbersLineIsALineEvenAtTheEnd) {
   Reader r("3");
   EXPECT_EQ(r.in.whole(), 3);
   EXPECT_EQ(r.in.line(longest), "");
-  EXPECT_EQ(refusal([&] { r.in.line(longest); }), "line 1: expected a line, found end of input");
+  EXPECT_EQ(refusal([&] { (void)r.in.line(longest); }),
+            "line 1: expected a line, found end of input");
 }
 
 TEST(Console, TheLongestLineIsTheReadersChoice) {
   Reader r("abc\nabcd\n");
   EXPECT_EQ(r.in.line(3), "abc");
-  EXPECT_EQ(refusal([&] { r.in.line(3); }),
+  EXPECT_EQ(refusal([&] { (void)r.in.line(3); }),
             "line 2: expected a line of at most 3 characters, found a longer one");
 }
 
@@ -319,13 +321,14 @@ TEST(Console, TheLayersLongestLineFillsTheLookAhead) {
   EXPECT_EQ(fits.in.line(Input::max_line), longest_line);
   EXPECT_EQ(fits.in.line(Input::max_line), longest_line);
   Reader refused(longest_line + "aaa\n", 1);
-  EXPECT_EQ(refusal([&] { refused.in.line(Input::max_line); }),
+  EXPECT_EQ(refusal([&] { (void)refused.in.line(Input::max_line); }),
             "line 1: expected a line of at most 1022 characters, found a longer one");
 }
 
 TEST(Console, EmptyInputHasNoLine) {
   Reader r("");
-  EXPECT_EQ(refusal([&] { r.in.line(longest); }), "line 1: expected a line, found end of input");
+  EXPECT_EQ(refusal([&] { (void)r.in.line(longest); }),
+            "line 1: expected a line, found end of input");
 }
 
 // ---- UTF-16
@@ -426,7 +429,7 @@ TEST_P(LineLengthTest, HoldsAtMost254Characters) {
     if (GetParam().fits) {
       EXPECT_EQ(r.in.line(longest), std::string(254, 'a'));
     } else {
-      EXPECT_EQ(refusal([&] { r.in.line(longest); }),
+      EXPECT_EQ(refusal([&] { (void)r.in.line(longest); }),
                 "line 2: expected a line of at most 254 characters, found a longer one");
     }
   }
@@ -506,7 +509,7 @@ struct LongReader {
 // The count starts a few lines short of 2^31, as if that many had been read.
 TEST(Console, LineNumbersGoOnPast32Bits) {
   LongReader r({{"\n", 9}, {"x"}}, (std::int64_t{1} << 31) - 3);
-  EXPECT_EQ(refusal([&] { r.in.whole(); }),
+  EXPECT_EQ(refusal([&] { (void)r.in.whole(); }),
             "line 2147483654: expected a whole number, found \"x\"");
 }
 
@@ -515,7 +518,7 @@ TEST(Console, RealsOfAnyLengthMeetTheirExponent) {
   LongReader near({{"0."}, {"0", 1'000'000'000}, {"5e1000000001"}});
   EXPECT_EQ(near.in.real(), 5.0f);
   LongReader far({{"0."}, {"0", 1'000'000'000}, {"5e1000000050"}});
-  EXPECT_EQ(refusal([&] { far.in.real(); }),
+  EXPECT_EQ(refusal([&] { (void)far.in.real(); }),
             "line 1: expected a real number within single precision, found "
             "\"0.0000000000000000000000...\"");
 }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,34 @@ TEST_P(NonBlockingTest, PipesGiveTheSameResultAsBlockingOnes) {
   EXPECT_EQ(finish(child, 10s), 0);
   EXPECT_EQ(read_all(err.fd()), "");
   EXPECT_EQ(out, expected.out);
+}
+
+// A non-blocking input the system cannot wait on (poll fails: here, as no descriptor may be
+// open) is refused at once as the read error it gave; the program does not spin on it.
+TEST(Descriptors, ANonBlockingInputThatCannotBeWaitedOnIsARefusal) {
+  if (!std::string_view(LAUNCHER).empty()) GTEST_SKIP() << "the emulator opens files itself";
+  int to_program[2];
+  ASSERT_EQ(pipe(to_program), 0);
+  fcntl(to_program[0], F_SETFL, O_NONBLOCK);
+  TempFile out, err;
+  const pid_t child = testing_support::spawn_prepared("meanboard", [&] {
+    dup2(to_program[0], 0);
+    dup2(out.fd(), 1);
+    dup2(err.fd(), 2);
+    close(to_program[0]);
+    close(to_program[1]);
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_NOFILE, &none);
+  });
+  close(to_program[0]);
+  signal(SIGPIPE, SIG_IGN);  // the program may have ended before the input comes
+  std::this_thread::sleep_for(200ms);
+  const std::string input = "1 2 3 4\n";
+  (void)!write(to_program[1], input.data(), input.size());
+  close(to_program[1]);
+  EXPECT_EQ(finish(child, 10s), 1);
+  EXPECT_EQ(read_all(err.fd()), "meanboard: read error: Resource temporarily unavailable\n");
+  EXPECT_EQ(read_all(out.fd()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, NonBlockingTest,

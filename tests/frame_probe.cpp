@@ -5,13 +5,27 @@
 //   "out of memory"  throws std::bad_alloc
 //   "logic error"    throws std::logic_error
 //   "not an error"   throws an int
+// and closing standard output fails, once it has closed, as FRAME_PROBE_CLOSE says: "EIO" or
+// "EINTR".
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <string_view>
 
 #include "console/frame.hpp"
+
+// Linked in place of close() (-Wl,--wrap=close), for the probe's own code and the console
+// layer's.
+extern "C" int __real_close(int fd);   // NOLINT(bugprone-reserved-identifier)
+extern "C" int __wrap_close(int fd) {  // NOLINT(bugprone-reserved-identifier)
+  const int closed = __real_close(fd);
+  const char* const failing = std::getenv("FRAME_PROBE_CLOSE");
+  if (fd != 1 || failing == nullptr) return closed;
+  errno = std::string_view(failing) == "EINTR" ? EINTR : EIO;
+  return -1;
+}
 
 namespace {
 

@@ -23,14 +23,18 @@ using testing_support::read_all;
 using testing_support::spawn;
 using testing_support::TempFile;
 
-// The probe's job, as FRAME_PROBE asks, on `input`; standard output closed when `closed`.
-testing_support::Outcome probe(const char* asked, const std::string& input, bool closed = false) {
+// The probe's job, as FRAME_PROBE asks, on `input`; standard output closed when `closed`,
+// its closing failing as `close_fails` says (FRAME_PROBE_CLOSE).
+testing_support::Outcome probe(const char* asked, const std::string& input, bool closed = false,
+                               const char* close_fails = nullptr) {
   if (asked != nullptr) setenv("FRAME_PROBE", asked, 1);
+  if (close_fails != nullptr) setenv("FRAME_PROBE_CLOSE", close_fails, 1);
   TempFile in, out, err;
   EXPECT_EQ(write(in.fd(), input.data(), input.size()), static_cast<ssize_t>(input.size()));
   lseek(in.fd(), 0, SEEK_SET);
   const pid_t child = spawn(FRAME_PROBE, in.fd(), closed ? -1 : out.fd(), err.fd());
   unsetenv("FRAME_PROBE");
+  unsetenv("FRAME_PROBE_CLOSE");
   const auto status = finish(child, 10s);
   return {read_all(out.fd()), read_all(err.fd()), status.value_or(-1)};
 }
@@ -42,13 +46,14 @@ struct EndCase {
   bool closed;        // standard output closed
   std::string err;
   int status;
+  const char* close_fails = nullptr;  // how closing standard output fails, after it closed
 };
 
 class FrameEndTest : public testing::TestWithParam<EndCase> {};
 
 TEST_P(FrameEndTest, ReportsInOneLineWithTheRightStatus) {
   const EndCase& c = GetParam();
-  const auto outcome = probe(c.asked, "a line\n", c.closed);
+  const auto outcome = probe(c.asked, "a line\n", c.closed, c.close_fails);
   EXPECT_EQ(outcome.err, c.err);
   EXPECT_EQ(outcome.status, c.status);
 }
@@ -63,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "frame-probe: unexpected error\n", 1},
         EndCase{"a_closed_output_written_to", nullptr, true,
                 "frame-probe: write error: Bad file descriptor\n", 1},
-        EndCase{"a_closed_output_nothing_is_written_to", "nothing", true, "", 0}),
+        EndCase{"a_closed_output_nothing_is_written_to", "nothing", true, "", 0},
+        // A file system may report a failed write only when the file is closed.
+        EndCase{"closing_the_output_fails", nullptr, false,
+                "frame-probe: write error: Input/output error\n", 1, "EIO"},
+        EndCase{"closing_the_output_is_interrupted", nullptr, false, "", 0, "EINTR"}),
     CaseName{});
 
 // As in `program < file | head -c 0`: the pipe is closed before the program writes.

@@ -3,12 +3,14 @@
 // terminal as it was, also when a signal ends or stops the program meanwhile.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +20,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -43,21 +47,27 @@ constexpr std::string_view prompt = "Press any key to continue . . .";
 class Terminal {
  public:
   Terminal() {
-    controller_ = posix_openpt(O_RDWR | O_NOCTTY);
+    controller_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (controller_ < 0 || grantpt(controller_) != 0 || unlockpt(controller_) != 0) {
       throw std::runtime_error("no pseudo-terminal");
     }
-    terminal_ = open(ptsname(controller_), O_RDWR | O_NOCTTY);
+    terminal_ = open(ptsname(controller_), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal_ < 0) throw std::runtime_error("cannot open the pseudo-terminal");
   }
   ~Terminal() {
     close(terminal_);
-    close(controller_);
+    if (controller_ >= 0) close(controller_);
   }
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
   int fd() const { return terminal_; }
+  std::string path() const { return ptsname(controller_); }
+  // The terminal window closed: every read of the terminal then fails (EIO).
+  void close_window() {
+    close(controller_);
+    controller_ = -1;
+  }
   void type(std::string_view keys) const {
     ASSERT_EQ(write(controller_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
@@ -140,17 +150,36 @@ enum class During { nothing, signal, stop_and_continue, stop_without_shell };
 struct PauseCase {
   std::string name;
   friend void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
-  const char* program;
-  std::string typed;  // before the prompt: the input, and whatever else was typed ahead
-  int status;
+  const char* program = "meanboard";
+  std::string typed = board;  // before the prompt: the input, and whatever else was typed ahead
+  int status = 0;
   During during = During::nothing;
   int signal = 0;
-  std::string key = "Q";    // pressed after the prompt
-  std::string shown = "Q";  // what must not appear on the screen after the prompt
-  std::string after{};      // typed right after the key, in the same burst: left unread
+  std::string key = "Q";  // pressed after the prompt
+  std::string after{};    // typed right after the key, in the same burst: left unread
   bool output_on_terminal = false;
   std::string prompt_after{};  // what the screen shows right before the prompt
 };
+
+// Whether the terminal comes to be in the modes `wanted` says within `limit`: a loaded
+// machine may take its time.
+template <typename Wanted>
+bool comes_to(const Terminal& terminal, Wanted wanted, std::chrono::milliseconds limit = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!wanted(terminal.modes())) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+// What the screen shows from the last prompt on: the prompt, then only the line end that
+// closes the pause.
+std::string from_last_prompt(const std::string& screen) {
+  const std::size_t at = screen.rfind(prompt);
+  return at == std::string::npos ? screen : screen.substr(at);
+}
+const std::string prompt_and_line_end = std::string(prompt) + "\r\n";
 
 class PauseOnTerminalTest : public testing::TestWithParam<PauseCase> {
  protected:
@@ -180,8 +209,8 @@ TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
 
   // Waiting, unechoed, for a key after the prompt, whatever was typed before it; the output
   // is complete and the prompt is not in it.
+  EXPECT_TRUE(comes_to(terminal, in_pause_mode));
   EXPECT_FALSE(wait_for(child, 200ms).has_value());
-  EXPECT_TRUE(in_pause_mode(terminal.modes()));
   if (!c.output_on_terminal) {
     const std::string written = read_all(out.fd()) + read_all(err.fd());
     EXPECT_EQ(written.find("Press"), std::string::npos);
@@ -192,6 +221,7 @@ TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
     kill(child, c.signal);
     EXPECT_EQ(finish(child, 10s), 128 + c.signal);
     EXPECT_TRUE(same_modes(before, terminal.modes()));
+    EXPECT_EQ(from_last_prompt(terminal.screen_after(200ms)), prompt_and_line_end);
     return;
   }
   if (c.during == During::stop_and_continue) {
@@ -212,43 +242,60 @@ TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
   if (c.during == During::stop_and_continue || c.during == During::stop_without_shell) {
     screen = terminal.screen_until(prompt, 10s, 2);
     EXPECT_NE(screen.find(prompt), screen.rfind(prompt)) << "the prompt again: " << screen;
+    EXPECT_TRUE(comes_to(terminal, in_pause_mode)) << "continued";
     EXPECT_FALSE(wait_for(child, 200ms).has_value());
-    EXPECT_TRUE(in_pause_mode(terminal.modes())) << "continued";
   }
 
   terminal.type(c.key + c.after);
   EXPECT_EQ(finish(child, 10s), c.status);
   EXPECT_TRUE(same_modes(before, terminal.modes()));
-  screen = terminal.screen_after(200ms);
-  EXPECT_EQ(screen.substr(screen.rfind(prompt)).find(c.shown), std::string::npos) << screen;
+  EXPECT_EQ(from_last_prompt(terminal.screen_after(200ms)), prompt_and_line_end);
   EXPECT_EQ(terminal.unread(), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pause, PauseOnTerminalTest,
-    testing::Values(
-        PauseCase{"after_a_good_run", "meanboard", board, 0},
-        PauseCase{"after_a_refusal", "meanboard", "1 2 x\n", 1},
-        PauseCase{"keys_typed_ahead_do_not_count", "meanboard", board + "\n\x04 typed ahead\n", 0},
-        PauseCase{"an_arrow_key_is_one_key", "meanboard", board, 0, During::nothing, 0, "\x1b[A",
-                  "[A", "ls\n"},
-        PauseCase{"a_function_key_is_one_key", "meanboard", board, 0, During::nothing, 0, "\x1bOP",
-                  "OP", "ls\n"},
-        PauseCase{"a_letter_of_two_bytes_is_one_key", "meanboard", board, 0, During::nothing, 0,
-                  "\xc3\xa9", "\xa9", "ls\n"},
-        PauseCase{"a_letter_of_three_bytes_is_one_key", "meanboard", board, 0, During::nothing, 0,
-                  "\xe2\x82\xac", "\xac", "ls\n"},
-        PauseCase{"a_letter_of_four_bytes_is_one_key", "meanboard", board, 0, During::nothing, 0,
-                  "\xf0\x9f\x99\x82", "\x82", "ls\n"},
-        PauseCase{"stopped_and_continued", "meanboard", board, 0, During::stop_and_continue},
-        PauseCase{"stopped_by_sigstop_and_continued", "meanboard", board, 0,
-                  During::stop_and_continue, SIGSTOP},
-        PauseCase{"stopped_with_no_shell_to_continue_it", "meanboard", board, 0,
-                  During::stop_without_shell},
-        PauseCase{"prompt_on_its_own_line", "admitlist", "0 5\n", 0, During::nothing, 0, "Q", "Q",
-                  "", true, "None.\r\n"},
-        PauseCase{"prompt_right_after_the_echo_when_output_went_elsewhere", "admitlist", "0 5\n", 0,
-                  During::nothing, 0, "Q", "Q", "", false, "0 5\r\n"}),
+    testing::Values(PauseCase{.name = "after_a_good_run"},
+                    PauseCase{.name = "after_a_refusal", .typed = "1 2 x\n", .status = 1},
+                    PauseCase{.name = "keys_typed_ahead_do_not_count",
+                              .typed = board + "\n\x04 typed ahead\n"},
+                    PauseCase{.name = "stopped_and_continued", .during = During::stop_and_continue},
+                    PauseCase{.name = "stopped_by_sigstop_and_continued",
+                              .during = During::stop_and_continue,
+                              .signal = SIGSTOP},
+                    PauseCase{.name = "stopped_with_no_shell_to_continue_it",
+                              .during = During::stop_without_shell},
+                    PauseCase{.name = "prompt_on_its_own_line",
+                              .program = "admitlist",
+                              .typed = "0 5\n",
+                              .output_on_terminal = true,
+                              .prompt_after = "None.\r\n"},
+                    PauseCase{.name = "prompt_right_after_the_echo_when_output_went_elsewhere",
+                              .program = "admitlist",
+                              .typed = "0 5\n",
+                              .prompt_after = "0 5\r\n"}),
+    CaseName{});
+
+// A key that sends several bytes is one key: what is typed right after it stays for the
+// shell. Ctrl-S and Ctrl-Q, which a terminal otherwise takes for itself, are keys too.
+PauseCase one_key(std::string name, std::string key) {
+  return {.name = std::move(name), .key = std::move(key), .after = "ls\n"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PauseOnTerminalTest,
+    testing::Values(one_key("an_arrow", "\x1b[A"), one_key("xterm_f1", "\x1bOP"),
+                    one_key("xterm_ctrl_f1", "\x1b[1;5P"),
+                    one_key("xterm_shift_f1_of_old", "\x1bO2P"), one_key("vt220_f5", "\x1b[15~"),
+                    one_key("linux_console_f1", "\x1b[[A"), one_key("linux_console_f5", "\x1b[[E"),
+                    one_key("alt_x", "\x1bx"),
+                    one_key("a_sequence_longer_than_16_bytes",
+                            "\x1b[" + std::string(20, '1') + "~"),
+                    one_key("ended_by_a_control_byte_inside", "\x1b[\x1f"),
+                    one_key("a_letter_of_two_bytes", "\xc3\xa9"),
+                    one_key("a_letter_of_three_bytes", "\xe2\x82\xac"),
+                    one_key("a_letter_of_four_bytes", "\xf0\x9f\x99\x82"),
+                    one_key("ctrl_s", "\x13"), one_key("ctrl_q", "\x11")),
     CaseName{});
 
 // Every signal whose default action ends a program: during the pause, it gives the terminal
@@ -264,7 +311,10 @@ PauseCase ended_by(int signal_number) {
     std::transform(abbreviation.begin(), abbreviation.end(), std::back_inserter(name),
                    [](char c) { return static_cast<char>(std::tolower(c)); });
   }
-  return {name, "meanboard", board, 128 + signal_number, During::signal, signal_number};
+  return {.name = name,
+          .status = 128 + signal_number,
+          .during = During::signal,
+          .signal = signal_number};
 }
 
 std::vector<PauseCase> ending_signals() {
@@ -332,6 +382,306 @@ TEST(Pause, ABackgroundJobThatReadNothingLeavesTheTerminalAlone) {
   EXPECT_TRUE(same_modes(before, terminal.modes()));
   EXPECT_EQ(terminal.screen_after(200ms).find(prompt), std::string::npos);
 }
+
+// A key pressed the moment the prompt appears ends the pause, however slowly the program
+// runs: the pause's mode is set before the prompt is shown, never after.
+TEST(Pause, AKeyTheMomentThePromptAppearsEndsIt) {
+  for (int round = 0; round < 200; ++round) {
+    Terminal terminal;
+    TempFile out, err;
+    const pid_t child = testing_support::spawn_prepared("meanboard", [&] {
+      setpriority(PRIO_PROCESS, 0, 19);
+      dup2(terminal.fd(), 0);
+      dup2(out.fd(), 1);
+      dup2(err.fd(), 2);
+    });
+    terminal.type(board);
+    terminal.screen_until("Press", 10s);
+    terminal.type("Q");
+    ASSERT_EQ(finish(child, 10s), 0) << "round " << round;
+  }
+}
+
+// The state of a process as the system shows it: 'T' when stopped.
+char state_of(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t after_name = line.rfind(')');
+  return after_name == std::string::npos || after_name + 2 >= line.size() ? '?'
+                                                                          : line[after_name + 2];
+}
+
+bool comes_to_a_stop(pid_t process, std::chrono::milliseconds limit = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (state_of(process) != 'T') {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+// A shell for one job: a session whose controlling terminal is `terminal`, the program a
+// job in it, in front; the test moves the terminal between the job and the shell as the
+// shell's bg and fg do, and signals the job itself. The job may be started with SIGTTIN and
+// SIGTTOU ignored, so that the terminal never stops it.
+class JobShell {
+ public:
+  JobShell(const Terminal& terminal, int out, int err, bool terminal_stops_ignored = false) {
+    int commands[2], reports[2];
+    if (pipe(commands) != 0 || pipe(reports) != 0) throw std::runtime_error("no pipe");
+    const std::string path = terminal.path();
+    const std::vector<std::string> words = testing_support::command("meanboard", {});
+    std::vector<char*> argv = testing_support::argv_of(words);
+    leader_ = fork();
+    if (leader_ == 0) {
+      close(commands[1]);
+      close(reports[0]);
+      setsid();
+      const int tty = open(path.c_str(), O_RDWR);  // the session's controlling terminal
+      ioctl(tty, TIOCSCTTY, 0);
+      signal(SIGTTOU, SIG_IGN);  // as a shell, which hands the terminal on from behind
+      const pid_t job = fork();
+      if (job == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(tty, getpgrp());
+        if (terminal_stops_ignored) {
+          signal(SIGTTIN, SIG_IGN);
+        } else {
+          signal(SIGTTOU, SIG_DFL);
+        }
+        dup2(tty, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+      }
+      setpgid(job, job);
+      tcsetpgrp(tty, job);
+      (void)!write(reports[1], &job, sizeof job);
+      for (char command = 0; read(commands[0], &command, 1) == 1;) {
+        tcsetpgrp(tty, command == 'f' ? job : getpgrp());
+        (void)!write(reports[1], &command, 1);
+      }
+      int raw = 0;
+      waitpid(job, &raw, 0);
+      _exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw));
+    }
+    close(commands[0]);
+    close(reports[1]);
+    commands_ = commands[1];
+    reports_ = reports[0];
+    if (read(reports_, &job_, sizeof job_) != sizeof job_) throw std::runtime_error("no job");
+  }
+  ~JobShell() {
+    close(commands_);
+    close(reports_);
+    (void)finish(leader_, 1s);
+  }
+  JobShell(const JobShell&) = delete;
+  JobShell& operator=(const JobShell&) = delete;
+
+  pid_t job() const { return job_; }
+  void to_front() const { tell('f'); }
+  void to_back() const { tell('b'); }
+  // The job's status once it has ended; the shell ends with it.
+  std::optional<int> end() {
+    close(commands_);
+    commands_ = -1;
+    return finish(leader_, 10s);
+  }
+
+ private:
+  void tell(char command) const {
+    char done = 0;
+    ASSERT_EQ(write(commands_, &command, 1), 1);
+    ASSERT_EQ(read(reports_, &done, 1), 1);
+  }
+
+  pid_t leader_ = -1;
+  pid_t job_ = -1;
+  int commands_ = -1;
+  int reports_ = -1;
+};
+
+// Stopped during the pause (Ctrl-Z), then continued in the background (bg): the program
+// leaves the terminal to the shell, shows nothing and stops again, until it is in front
+// (fg), where it pauses as before.
+TEST(Pause, ContinuedInTheBackgroundItWaitsToBeInFront) {
+  Terminal terminal;
+  TempFile out, err;
+  const termios before = terminal.modes();
+  JobShell shell(terminal, out.fd(), err.fd());
+  terminal.type(board);
+  ASSERT_NE(terminal.screen_until(prompt, 10s).find(prompt), std::string::npos);
+  ASSERT_TRUE(comes_to(terminal, in_pause_mode));
+
+  kill(shell.job(), SIGTSTP);
+  ASSERT_TRUE(comes_to_a_stop(shell.job()));
+  EXPECT_TRUE(same_modes(before, terminal.modes()));
+  shell.to_back();
+  kill(shell.job(), SIGCONT);
+  EXPECT_TRUE(comes_to_a_stop(shell.job())) << "stopped again, by the terminal";
+  const std::string screen = terminal.screen_after(300ms);
+  EXPECT_EQ(screen.find(prompt), screen.rfind(prompt)) << "a prompt from behind: " << screen;
+  EXPECT_TRUE(same_modes(before, terminal.modes()));
+
+  shell.to_front();
+  kill(shell.job(), SIGCONT);
+  const std::string in_front = terminal.screen_until(prompt, 10s, 2);
+  EXPECT_NE(in_front.find(prompt), in_front.rfind(prompt)) << "the prompt again: " << in_front;
+  EXPECT_TRUE(comes_to(terminal, in_pause_mode));
+  terminal.type("Q");
+  EXPECT_EQ(shell.end(), 0);
+  EXPECT_TRUE(same_modes(before, terminal.modes()));
+}
+
+// The same with the terminal's stops ignored: continued behind, the program still leaves the
+// terminal alone, and reading it from there fails (EIO), which ends the pause. What was typed
+// stays for the shell.
+TEST(Pause, ContinuedInTheBackgroundUnstoppableItLeavesTheTerminalAlone) {
+  Terminal terminal;
+  TempFile out, err;
+  JobShell shell(terminal, out.fd(), err.fd(), true);
+  terminal.type(board);
+  ASSERT_NE(terminal.screen_until(prompt, 10s).find(prompt), std::string::npos);
+  ASSERT_TRUE(comes_to(terminal, in_pause_mode));
+
+  kill(shell.job(), SIGTSTP);
+  ASSERT_TRUE(comes_to_a_stop(shell.job()));
+  // The shell in front sets the modes its line editor wants; they are its own from then on.
+  shell.to_back();
+  termios shell_modes = terminal.modes();
+  shell_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  ASSERT_EQ(tcsetattr(terminal.fd(), TCSANOW, &shell_modes), 0);
+  const std::string shown = terminal.screen_after(100ms);
+  kill(shell.job(), SIGCONT);
+  EXPECT_FALSE(comes_to_a_stop(shell.job(), 300ms));
+  // Stopped and continued again from behind, it still keeps off the terminal.
+  kill(shell.job(), SIGTSTP);
+  EXPECT_TRUE(comes_to_a_stop(shell.job()));
+  kill(shell.job(), SIGCONT);
+  EXPECT_FALSE(comes_to_a_stop(shell.job(), 300ms));
+  terminal.type("ls\n");
+  EXPECT_EQ(shell.end(), 0);
+  EXPECT_TRUE(same_modes(shell_modes, terminal.modes()));
+  EXPECT_EQ(terminal.unread(), "ls\n");
+  EXPECT_EQ(terminal.screen_after(200ms), shown) << "shown from behind";
+}
+
+// The terminal goes away during the pause: its window closed, or hung up. Reads then find
+// its end, and the pause ends with the run's own status.
+TEST(Pause, EndsWhenTheTerminalGoesAway) {
+  for (const bool hung_up : {false, true}) {
+    SCOPED_TRACE(hung_up ? "hung up" : "window closed");
+    Terminal terminal;
+    TempFile out, err;
+    const pid_t child = spawn("meanboard", terminal.fd(), out.fd(), err.fd());
+    terminal.type(board);
+    ASSERT_NE(terminal.screen_until(prompt, 10s).find(prompt), std::string::npos);
+    ASSERT_TRUE(comes_to(terminal, in_pause_mode));
+    if (hung_up) {
+      if (ioctl(terminal.fd(), TIOCVHANGUP) != 0) GTEST_SKIP() << "cannot hang up a terminal";
+    } else {
+      terminal.close_window();
+    }
+    EXPECT_EQ(finish(child, 10s), 0);
+  }
+}
+
+// The program as another user starts it: one who cannot open the terminal by its name, as
+// after su. A copy of the program, where that user can run it.
+class AnotherUser {
+ public:
+  static constexpr uid_t nobody = 65534;
+
+  AnotherUser() {
+    std::string folder = std::filesystem::temp_directory_path() / "console-user-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("no folder");
+    folder_ = folder;
+    std::filesystem::permissions(
+        folder_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                     std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                     std::filesystem::perms::others_exec);
+    program_ = folder_ / "meanboard";
+    std::filesystem::copy_file(testing_support::program_path("meanboard"), program_);
+  }
+  ~AnotherUser() { std::filesystem::remove_all(folder_); }
+  AnotherUser(const AnotherUser&) = delete;
+  AnotherUser& operator=(const AnotherUser&) = delete;
+
+  std::string program() const { return program_; }
+  // In the child, last before exec.
+  static void become() {
+    setgroups(0, nullptr);
+    (void)!setgid(nobody);
+    (void)!setuid(nobody);
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path program_;
+};
+
+struct UserCase {
+  std::string name;
+  friend void PrintTo(const UserCase& c, std::ostream* os) { *os << c.name; }
+  bool read_only;    // standard input open for reading only
+  bool controlling;  // the terminal is the program's controlling terminal
+  bool pauses;       // else: no terminal to show the prompt on, and no pause
+};
+
+class PauseAsAnotherUserTest : public testing::TestWithParam<UserCase> {};
+
+// Whichever way the terminal can be written, the prompt goes there and the pause waits: the
+// controlling terminal (/dev/tty), or standard input itself. With neither, the program ends
+// at once, and what was typed ahead stays for the shell.
+TEST_P(PauseAsAnotherUserTest, PromptsWhereverTheTerminalCanBeWritten) {
+  const UserCase& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "only root can start a program as another user";
+  Terminal terminal;
+  struct stat terminal_file {};
+  ASSERT_EQ(stat(terminal.path().c_str(), &terminal_file), 0);
+  if ((terminal_file.st_mode & S_IWOTH) != 0) GTEST_SKIP() << "a terminal anyone may write";
+  const AnotherUser user;
+  TempFile out, err;
+  const termios before = terminal.modes();
+  const std::string path = terminal.path();
+  const pid_t child = testing_support::spawn_prepared(user.program(), [&] {
+    setsid();
+    const int tty = open(path.c_str(), (c.read_only ? O_RDONLY : O_RDWR) | O_NOCTTY);
+    if (c.controlling) ioctl(tty, TIOCSCTTY, 0);
+    dup2(tty, 0);
+    close(tty);
+    dup2(out.fd(), 1);
+    dup2(err.fd(), 2);
+    AnotherUser::become();
+  });
+  const std::string ahead = "typed ahead\n";
+  terminal.type(board + ahead);
+  if (!c.pauses) {
+    EXPECT_EQ(finish(child, 10s), 0);
+    EXPECT_EQ(terminal.screen_after(200ms).find(prompt), std::string::npos);
+    EXPECT_EQ(terminal.unread(), ahead);
+    EXPECT_TRUE(same_modes(before, terminal.modes()));
+    return;
+  }
+  ASSERT_NE(terminal.screen_until(prompt, 10s).find(prompt), std::string::npos);
+  EXPECT_TRUE(comes_to(terminal, in_pause_mode));
+  EXPECT_FALSE(wait_for(child, 200ms).has_value());
+  terminal.type("Q");
+  EXPECT_EQ(finish(child, 10s), 0);
+  EXPECT_EQ(read_all(err.fd()), "");
+  EXPECT_EQ(from_last_prompt(terminal.screen_after(200ms)), prompt_and_line_end);
+  EXPECT_TRUE(same_modes(before, terminal.modes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pause, PauseAsAnotherUserTest,
+    testing::Values(UserCase{"read_only_controlling_terminal", true, true, true},
+                    UserCase{"read_write_input_not_controlling", false, false, true},
+                    UserCase{"read_only_input_not_controlling", true, false, false}),
+    CaseName{});
 
 TEST(Pause, ReturnsAtOnceWhenInputIsNotATerminal) {
   TempFile out, err;

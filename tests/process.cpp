@@ -126,6 +126,25 @@ pid_t spawn(std::string_view program, int in, int out, int err, const Launch& la
   return child;
 }
 
+pid_t spawn_prepared(std::string_view program, const std::function<void()>& prepare,
+                     const std::vector<std::string>& args) {
+  const std::vector<std::string> words = command(program, args);
+  std::vector<char*> argv = argv_of(words);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot start " + words.front());
+  if (child == 0) {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+      signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    prepare();
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
 std::optional<int> wait_for(pid_t child, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {

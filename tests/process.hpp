@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,13 @@ std::vector<char*> argv_of(const std::vector<std::string>& words);
 // Starts the program on the given descriptors for standard input, output and error; an
 // output below 0 starts it with standard output closed.
 pid_t spawn(std::string_view program, int in, int out, int err, const Launch& launch = {});
+
+// Starts the program with `args` in a child that first runs `prepare`, after fork and before
+// exec, for what posix_spawn cannot do: another user, a controlling terminal, a priority, a
+// limit. Every signal is at its default. `prepare` sets up the standard streams itself and
+// calls only what is safe after fork.
+pid_t spawn_prepared(std::string_view program, const std::function<void()>& prepare,
+                     const std::vector<std::string>& args = {});
 
 // The status of the child once it has ended, or nothing if it is still running after `limit`.
 std::optional<int> wait_for(pid_t child, std::chrono::milliseconds limit);

@@ -62,12 +62,13 @@ void closing_pause(bool on_new_line) {
     DWORD written = 0;
     (void)WriteConsoleA(screen, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   };
-  if (on_new_line) show("\r\n");
-  show(prompt);
-  // Only a key pressed after the prompt appeared counts; Ctrl-C still ends the program.
+  // Only a key pressed after the prompt appeared counts, one pressed the moment it appears
+  // too: what was typed before is discarded first. Ctrl-C still ends the program.
   (void)FlushConsoleInputBuffer(keys);
   (void)SetConsoleMode(keys,
                        saved_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+  if (on_new_line) show("\r\n");
+  show(prompt);
   for (;;) {
     INPUT_RECORD record{};
     DWORD got = 0;
@@ -92,6 +93,9 @@ constexpr int key_follow_ms = 50;
 termios saved_modes{};
 termios pause_modes{};
 int screen = -1;  // the terminal, open for writing the prompt
+// Whether the terminal is in the pause's mode, with the prompt shown: changed only with the
+// handled signals blocked.
+volatile sig_atomic_t prompt_up = 0;
 
 // The terminal standard input comes from, opened for writing: by its name, else as the
 // controlling terminal when it is that, else standard input itself when it is writable.
@@ -118,15 +122,27 @@ bool in_foreground() {
   return foreground == -1 || foreground == ::getpgrp();
 }
 
-// Shows the prompt, then sets the pause's mode, discarding what was typed before: only a key
-// pressed after the prompt appeared counts. Async-signal-safe, as all that handlers call.
+// Sets the pause's mode, discarding what was typed before, then shows the prompt: only a key
+// pressed after the prompt appeared counts, and one pressed the moment it appears is kept.
+// Async-signal-safe, as all that handlers call.
 bool show_prompt(std::string_view before) {
-  const bool shown = write_all_to(screen, before) == 0 && write_all_to(screen, prompt) == 0;
-  return ::tcsetattr(0, TCSAFLUSH, &pause_modes) == 0 && shown;
+  if (::tcsetattr(0, TCSAFLUSH, &pause_modes) != 0) return false;
+  prompt_up = 1;
+  return write_all_to(screen, before) == 0 && write_all_to(screen, prompt) == 0;
 }
 
+// The terminal as it was, where the pause changed it.
 void restore_terminal() {
+  if (prompt_up == 0) return;
+  prompt_up = 0;
   (void)::tcsetattr(0, TCSANOW, &saved_modes);
+}
+
+// The end of the pause: the terminal as it was, and the prompt's line ended.
+void take_down_prompt() {
+  if (prompt_up == 0) return;
+  restore_terminal();
+  (void)write_all_to(screen, "\n");
 }
 
 void set_default_action(int signal_number, struct sigaction* before = nullptr) {
@@ -137,17 +153,22 @@ void set_default_action(int signal_number, struct sigaction* before = nullptr) {
 
 // A signal that ends the program: the terminal as it was first, then the end it would have.
 extern "C" void on_ending_signal(int signal_number) {
-  restore_terminal();
-  (void)write_all_to(screen, "\n");
+  take_down_prompt();
   set_default_action(signal_number);
   // Blocked while this handler runs, it is delivered as the handler returns.
   (void)::raise(signal_number);
 }
 
-// Continued after a stop: the pause's mode and the prompt again, on the same line.
+// Continued after a stop: the pause's mode and the prompt again, on the same line. Continued
+// behind another job (bg), the terminal is that job's: stopped again, as the terminal stops a
+// job that would change it from behind, until continued in front (fg).
 extern "C" void on_continue(int) {
   const int error = errno;
-  (void)show_prompt("\r");
+  if (in_foreground()) {
+    (void)show_prompt("\r");
+  } else {
+    (void)::raise(SIGTTOU);
+  }
   errno = error;
 }
 
@@ -268,20 +289,23 @@ int read_byte(int wait_ms) {
   }
 }
 
-// Reads one key and nothing after it: a byte, or every byte of a key that sends several (an
-// arrow key sends ESC [ A, a letter beyond ASCII two to four bytes of UTF-8).
+// Reads one key and nothing after it: a byte, or every byte of a key that sends several. An
+// arrow or function key sends a control sequence: ESC [, parameter bytes, a final byte (VT220
+// and xterm: ESC [ 1 5 ~, ESC [ 1 ; 5 P), or ESC O and a letter (xterm's F1 to F4), or, on the
+// Linux console, ESC [ [ and a letter (F1 to F5). A letter beyond ASCII sends two to four
+// bytes of UTF-8. A byte that cannot go on a sequence ends it, and is the key's too.
 void read_key() {
   const int first = read_byte(-1);
   if (first == 0x1b) {
     const int second = read_byte(key_follow_ms);
-    if (second == '[') {
-      // Parameter and intermediate bytes, then the final byte that ends the sequence.
-      for (int i = 0; i < 16; ++i) {
-        const int next = read_byte(key_follow_ms);
-        if (next < 0x20 || next > 0x3f) break;
+    if (second == '[' || second == 'O') {
+      int next = read_byte(key_follow_ms);
+      if (second == '[' && next == '[') {
+        (void)read_byte(key_follow_ms);
+      } else {
+        while (next >= 0x20 && next <= 0x3f)
+          next = read_byte(key_follow_ms);
       }
-    } else if (second == 'O') {
-      (void)read_byte(key_follow_ms);
     }
   } else if (first >= 0xc0) {
     const int more = first >= 0xf0 ? 3 : first >= 0xe0 ? 2 : 1;
@@ -297,9 +321,11 @@ void closing_pause(bool on_new_line) {
   screen = open_screen();
   if (screen < 0) return;
 
-  // One key, unechoed, without waiting for a line end; an interrupt key counts as a key too.
+  // One key, unechoed, without waiting for a line end; an interrupt key counts as a key too,
+  // and so do Ctrl-S and Ctrl-Q, which would otherwise stop and restart the output.
   pause_modes = saved_modes;
   pause_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+  pause_modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
   pause_modes.c_cc[VMIN] = 1;
   pause_modes.c_cc[VTIME] = 0;
 
@@ -315,8 +341,7 @@ void closing_pause(bool on_new_line) {
     read_key();
     (void)::sigprocmask(SIG_BLOCK, &handlers.signals(), nullptr);
   }
-  restore_terminal();
-  (void)write_all_to(screen, "\n");
+  take_down_prompt();
   handlers.restore();
   (void)::sigprocmask(SIG_SETMASK, &unblocked, nullptr);
   ::close(screen);

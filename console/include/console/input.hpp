@@ -55,23 +55,23 @@ class Input {
   Input& operator=(const Input&) = delete;
 
   // Skips white space, then reads an optionally signed decimal number of 32 bits.
-  std::int32_t whole();
+  [[nodiscard]] std::int32_t whole();
 
   // Skips white space, then reads an optionally signed decimal real with optional fraction and
   // exponent, rounded once to single precision. It must be finite in single precision.
-  float real();
+  [[nodiscard]] float real();
 
   // Reads the rest of the current line, which must be at most `longest` characters (at most
   // max_line), and consumes its line feed; a carriage return right
   // before the line feed is not part of it. The view is valid until the next read.
-  std::string_view line(std::size_t longest);
+  [[nodiscard]] std::string_view line(std::size_t longest);
 
   // For a program that takes many lines at once: the whole lines already read from the
   // current position on, each with its line feed, all that the buffer holds. When it holds
   // none, reads until it does, the input ends, or max_look_ahead bytes hold no line feed;
   // the view is empty then, and line() reads or refuses what is left. It is valid until the
   // next read.
-  std::string_view buffered_lines();
+  [[nodiscard]] std::string_view buffered_lines();
 
   // Consumes the first `size` bytes of what buffered_lines() gave: `lines` whole lines.
   void skip_lines(std::size_t size, std::int64_t lines);

@@ -54,7 +54,7 @@ class Output {
   // All the room left straight in the buffer, at least `size` bytes (at most max_reserve):
   // what is pending is written out first when less is left. `commit` then takes the bytes
   // written, up to `end`.
-  std::span<char> make_room(std::size_t size) {
+  [[nodiscard]] std::span<char> make_room(std::size_t size) {
     assert(size <= max_reserve);
     if (static_cast<std::size_t>(end_ - next_) < size) flush();
     return {next_, end_};
@@ -70,7 +70,7 @@ class Output {
 
  private:
   // Room for `size` bytes, as make_room() gives it.
-  char* reserve(std::size_t size) { return make_room(size).data(); }
+  [[nodiscard]] char* reserve(std::size_t size) { return make_room(size).data(); }
   // Puts a text that does not fit what is left of the buffer, writing the buffer out between.
   void put_across(std::string_view text);
 
