@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# console_pause.sh WINE PROGRAM INPUT EXPECTED WORK
+# The Windows pause in a real console: the program under wine in a tmux pane, its input
+# typed there as a user types it. It shows the prompt, keys typed ahead of it do not end it,
+# one key does, and the terminal is left as it was; with its output redirected, the prompt
+# is on the screen and not in the file.
+set -euo pipefail
+wine=$1 program=$2 input=$3 expected=$4 work=$5
+prompt='Press any key to continue . . .'
+rm -rf "$work"
+mkdir -p "$work"
+
+# A tmux server of its own for each run of the program.
+runs=0
+pane() { tmux -L "console-pause-$$-$runs" "$@"; }
+trap 'pane kill-server 2>/dev/null || true' EXIT
+screen() { pane capture-pane -p -t pause -S - | grep -v '^$' || true; }
+fail() {
+  printf 'FAIL: %s\n--- the screen:\n%s\n' "$*" "$(screen)"
+  exit 1
+}
+# Waits until the screen shows `text`, as long as a slow machine may take.
+await() { # text
+  local tries
+  for tries in $(seq 600); do
+    screen | grep -F -- "$1" >/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the screen never showed: $1"
+}
+
+# Runs the program in a fresh pane, its output where `redirect` says, and types its input and
+# a few keys more.
+start() { # redirect
+  pane kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  pane new-session -d -s pause -x 120 -y 50 \
+    "stty -g >'$work/before'; '$wine' '$program' $1; echo \"status \$?\";
+     stty -g >'$work/after'; sleep 600"
+  # Wine's console reads keys one by one, once it has set the terminal so: keys typed before
+  # would be taken a line at a time, by the terminal.
+  local terminal tries line
+  terminal=$(pane display-message -p -t pause '#{pane_tty}')
+  for tries in $(seq 600); do
+    stty -F "$terminal" -a | grep -e '-icanon' >/dev/null && break
+    sleep 0.1
+  done
+  # The input, then keys typed ahead: all at once, so that they are in the console's buffer
+  # before the program has read its last line.
+  local typed=''
+  while IFS= read -r line; do
+    typed+="$line"$'\r'
+  done <"$input"
+  pane send-keys -t pause -l -- "${typed}ahead"
+}
+
+# Once the prompt is shown, the program waits: the keys typed ahead were discarded.
+waits() {
+  await "$prompt"
+  sleep 1
+  ! screen | grep -F 'status' >/dev/null || fail "ended without a key pressed after the prompt"
+}
+
+# One key ends it, with status 0, and the terminal's modes are as they were.
+ends_on_one_key() {
+  pane send-keys -t pause -l -- 'q'
+  await 'status 0'
+  cmp -s "$work/before" "$work/after" || fail "the terminal's modes changed"
+}
+
+# On the console.
+start ""
+waits
+ends_on_one_key
+screen | grep -F -- "$(head -n 1 "$expected")" >/dev/null || fail "no result on the screen"
+
+# Output redirected to a file: the result in it, exactly, and the prompt on the screen only.
+start ">'$work/out.txt'"
+waits
+ends_on_one_key
+sed 's/$/\r/' "$expected" | cmp - "$work/out.txt" || fail "the file holds other than the result"
+echo "The pause waits in the console for one key"
