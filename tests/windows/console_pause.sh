@@ -33,10 +33,12 @@ await() { # text
 # a few keys more.
 start() { # redirect
   pane kill-server 2>/dev/null || true
+  rm -f "$work/after"
   runs=$((runs + 1))
   pane new-session -d -s pause -x 120 -y 50 \
     "stty -g >'$work/before'; '$wine' '$program' $1; echo \"status \$?\";
-     stty -g >'$work/after'; sleep 600"
+     for i in \$(seq 100); do [ \"\$(stty -g)\" = \"\$(cat '$work/before')\" ] && break; sleep 0.1; done;
+     stty -g >'$work/modes'; mv '$work/modes' '$work/after'; sleep 600"
   # Wine's console reads keys one by one, once it has set the terminal so: keys typed before
   # would be taken a line at a time, by the terminal.
   local terminal tries line
@@ -61,10 +63,16 @@ waits() {
   ! screen | grep -F 'status' >/dev/null || fail "ended without a key pressed after the prompt"
 }
 
-# One key ends it, with status 0, and the terminal's modes are as they were.
+# One key ends it, with status 0, and the terminal's modes are as they were (once wine, which
+# sets them back as its console closes, has done so).
 ends_on_one_key() {
   pane send-keys -t pause -l -- 'q'
   await 'status 0'
+  local tries
+  for tries in $(seq 600); do
+    [ ! -f "$work/after" ] || break
+    sleep 0.1
+  done
   cmp -s "$work/before" "$work/after" || fail "the terminal's modes changed"
 }
 
