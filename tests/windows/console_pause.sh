@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# console_pause.sh WINE PROGRAM INPUT EXPECTED WORK
-# The Windows pause in a real console: the program under wine in a tmux pane, its input
-# typed there as a user types it. It shows the prompt, keys typed ahead of it do not end it,
-# one key does, and the terminal is left as it was; with its output redirected, the prompt
-# is on the screen and not in the file.
+# console_pause.sh WINE PROGRAMS EXAMPLES WORK
+# The Windows pause in a real console: a program under wine in a tmux pane, its input typed
+# there as a user types it. It shows the prompt, keys typed ahead of it do not end it, one
+# key does, and the terminal is left as it was; with its output redirected, the prompt is on
+# the screen and not in the file; after output that did not end its line, the prompt starts
+# a line of its own.
 set -euo pipefail
-wine=$1 program=$2 input=$3 expected=$4 work=$5
+wine=$1 programs=$2 examples=$3 work=$4
 prompt='Press any key to continue . . .'
 rm -rf "$work"
 mkdir -p "$work"
@@ -29,14 +30,14 @@ await() { # text
   fail "the screen never showed: $1"
 }
 
-# Runs the program in a fresh pane, its output where `redirect` says, and types its input and
+# Runs the program in a fresh pane, its output where `redirect` says, and types `input` and
 # a few keys more.
-start() { # redirect
+start() { # program input [redirect]
   pane kill-server 2>/dev/null || true
   rm -f "$work/after"
   runs=$((runs + 1))
   pane new-session -d -s pause -x 120 -y 50 \
-    "stty -g >'$work/before'; '$wine' '$program' $1; echo \"status \$?\";
+    "stty -g >'$work/before'; '$wine' '$programs/$1.exe' ${3-}; echo \"status \$?\";
      for i in \$(seq 100); do [ \"\$(stty -g)\" = \"\$(cat '$work/before')\" ] && break; sleep 0.1; done;
      stty -g >'$work/modes'; mv '$work/modes' '$work/after'; sleep 600"
   # Wine's console reads keys one by one, once it has set the terminal so: keys typed before
@@ -52,7 +53,7 @@ start() { # redirect
   local typed=''
   while IFS= read -r line; do
     typed+="$line"$'\r'
-  done <"$input"
+  done <<<"$2"
   pane send-keys -t pause -l -- "${typed}ahead"
 }
 
@@ -77,14 +78,22 @@ ends_on_one_key() {
 }
 
 # On the console.
-start ""
+start meanboard "$(cat "$examples/meanboard.txt")"
 waits
 ends_on_one_key
-screen | grep -F -- "$(head -n 1 "$expected")" >/dev/null || fail "no result on the screen"
+screen | grep -F -- "$(head -n 1 "$examples/meanboard.expected")" >/dev/null ||
+  fail "no result on the screen"
 
 # Output redirected to a file: the result in it, exactly, and the prompt on the screen only.
-start ">'$work/out.txt'"
+start meanboard "$(cat "$examples/meanboard.txt")" ">'$work/out.txt'"
 waits
 ends_on_one_key
-sed 's/$/\r/' "$expected" | cmp - "$work/out.txt" || fail "the file holds other than the result"
+sed 's/$/\r/' "$examples/meanboard.expected" | cmp - "$work/out.txt" ||
+  fail "the file holds other than the result"
+
+# A result that does not end its line: the prompt on a line of its own.
+start admitlist "0 5"
+waits
+screen | grep -x 'None\.' >/dev/null || fail "the prompt does not start a line of its own"
+ends_on_one_key
 echo "The pause waits in the console for one key"
