@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
@@ -106,15 +107,18 @@ struct Placing {
   std::size_t phase = 0;
 };
 
-// What a path gives for the lines so placed, less the empty lines put before them.
+// What a path gives for the lines so placed, less the empty lines put before them. Input and
+// output are allocations of their exact size, so that under AddressSanitizer a read past the
+// input or a write past the room the output is given fails the test.
 Answer mated(const MatePath& path, std::string_view lines, std::int64_t most, Placing placing) {
-  std::vector<char> in(placing.shift + placing.phase, '\n');
-  in.insert(in.end(), lines.begin(), lines.end());
-  const std::size_t size = in.size() - placing.shift;
-  std::vector<char> out(placing.shift + size + helixmate::mate_slack);
-  char* const start = out.data() + placing.shift;
+  const std::size_t size = placing.phase + lines.size();
+  const auto in = std::make_unique<char[]>(placing.shift + size);
+  std::fill_n(in.get(), placing.shift + placing.phase, '\n');
+  std::copy(lines.begin(), lines.end(), in.get() + placing.shift + placing.phase);
+  const auto out = std::make_unique<char[]>(placing.shift + size + helixmate::mate_slack);
+  char* const start = out.get() + placing.shift;
   const auto phase = static_cast<std::int64_t>(placing.phase);
-  const helixmate::Mated result = path.mate({in.data() + placing.shift, size}, most + phase, start);
+  const helixmate::Mated result = path.mate({in.get() + placing.shift, size}, most + phase, start);
   return {std::string(start, result.end), result.taken - placing.phase, result.lines - phase};
 }
 
