@@ -352,15 +352,22 @@ std::string utf16le(std::u32string_view points) {
 }
 
 // Read a byte at a time, so that every code unit and every surrogate pair is cut in two, then
-// whole: the characters of all planes, as UTF-8, on the lines they are on.
+// whole: the characters of all planes, as UTF-8, on the lines they are on; the first and
+// last of each length of UTF-8, and those either side of the surrogates.
 TEST(Console, Utf16IsReadAsItsCharactersInUtf8) {
-  const std::string text = utf16le(U"12 -3\r\nA\u00e9\u20ac\U0001F642\n7");
+  const std::string text = utf16le(
+      U"12 -3\r\nA\u007f\u0080\u00e9\u07ff\u0800\u20ac\ud7ff\ue000\uffff\U00010000\U0001F642"
+      U"\U0010FFFF\n7");
+  const std::string line = std::string("A\x7f") + "\xc2\x80" + "\xc3\xa9" + "\xdf\xbf" +
+                           "\xe0\xa0\x80" + "\xe2\x82\xac" + "\xed\x9f\xbf" + "\xee\x80\x80" +
+                           "\xef\xbf\xbf" + "\xf0\x90\x80\x80" + "\xf0\x9f\x99\x82" +
+                           "\xf4\x8f\xbf\xbf";
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{4096}}) {
     Reader r(text, chunk);
     EXPECT_EQ(r.in.whole(), 12);
     EXPECT_EQ(r.in.whole(), -3);
     EXPECT_EQ(r.in.line(longest), "");
-    EXPECT_EQ(r.in.line(longest), "A\xc3\xa9\xe2\x82\xac\xf0\x9f\x99\x82");
+    EXPECT_EQ(r.in.line(longest), line);
     EXPECT_EQ(r.in.line_number(), 3);
     EXPECT_EQ(r.in.whole(), 7);
     EXPECT_EQ(r.in.unread(), 0u);

@@ -176,6 +176,7 @@ TEST_P(NonBlockingTest, PipesGiveTheSameResultAsBlockingOnes) {
 // open) is refused at once as the read error it gave; the program does not spin on it.
 TEST(Descriptors, ANonBlockingInputThatCannotBeWaitedOnIsARefusal) {
   if (!std::string_view(LAUNCHER).empty()) GTEST_SKIP() << "the emulator opens files itself";
+  if (!PROGRAMS_STATIC) GTEST_SKIP() << "a program linked dynamically opens its libraries";
   int to_program[2];
   ASSERT_EQ(pipe(to_program), 0);
   fcntl(to_program[0], F_SETFL, O_NONBLOCK);

@@ -263,6 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PauseCase{.name = "stopped_by_sigstop_and_continued",
                               .during = During::stop_and_continue,
                               .signal = SIGSTOP},
+                    // Escape alone ends it too, once a stop has interrupted the wait for a key.
+                    PauseCase{.name = "stopped_and_continued_then_escape",
+                              .during = During::stop_and_continue,
+                              .key = "\x1b"},
                     PauseCase{.name = "stopped_with_no_shell_to_continue_it",
                               .during = During::stop_without_shell},
                     PauseCase{.name = "prompt_on_its_own_line",

@@ -398,6 +398,7 @@ std::vector<Case> all_cases() {
 // The characters of UTF-8 text, or nothing where it is not UTF-8.
 std::optional<std::u32string> decoded(std::string_view text) {
   std::u32string points;
+  points.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);
     const std::size_t size = lead < 0x80    ? 1
@@ -422,6 +423,7 @@ std::optional<std::u32string> decoded(std::string_view text) {
 std::string utf16(std::u32string_view points, bool big_endian) {
   if (!points.empty() && points.front() == 0xfeff) points.remove_prefix(1);
   std::string bytes;
+  bytes.reserve(4 * points.size() + 2);
   const auto unit = [&](char32_t value) {
     const auto high = static_cast<char>(value >> 8);
     const auto low = static_cast<char>(value & 0xff);
@@ -642,6 +644,10 @@ INSTANTIATE_TEST_SUITE_P(
                             {"--frobnicate"},
                             Gives::misuse,
                             "unrecognized option '--frobnicate'"},
+            CommandLineCase{"an_unknown_long_option_given_an_argument",
+                            {"--frobnicate=1"},
+                            Gives::misuse,
+                            "unrecognized option '--frobnicate=1'"},
             CommandLineCase{
                 "an_unknown_short_option", {"-h"}, Gives::misuse, "invalid option -- 'h'"},
             CommandLineCase{"an_option_given_an_argument",

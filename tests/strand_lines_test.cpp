@@ -71,6 +71,30 @@ TEST(Kernel, EveryPathThisProcessorRunsIsKnownByName) {
   EXPECT_STREQ(mate_paths().back().name, "portable");
 }
 
+// Every path this processor has, as the compiler's own test of its features finds them, is
+// taken: a path left out would only have its tests skipped.
+TEST(Kernel, TakesEveryPathThisProcessorHas) {
+  std::vector<std::string> has;
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  const bool popcnt = __builtin_cpu_supports("popcnt") != 0;
+  const bool bmi = popcnt && __builtin_cpu_supports("bmi") != 0;
+  if (bmi && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vbmi2")) {
+    has.emplace_back("avx512");
+  }
+  if (bmi && __builtin_cpu_supports("avx2")) has.emplace_back("avx2");
+  if (popcnt && __builtin_cpu_supports("ssse3")) has.emplace_back("ssse3");
+#elif defined(__aarch64__)
+  has.emplace_back("neon");
+#endif
+  has.emplace_back("portable");
+  std::vector<std::string> taken;
+  for (const MatePath& path : mate_paths())
+    taken.emplace_back(path.name);
+  EXPECT_EQ(taken, has);
+}
+
 // A case on a path, named "<path>_<case>".
 template <typename Case>
 using OnPath = std::tuple<std::string, Case>;
