@@ -390,7 +390,9 @@ TEST(Pause, ABackgroundJobThatReadNothingLeavesTheTerminalAlone) {
 // A key pressed the moment the prompt appears ends the pause, however slowly the program
 // runs: the pause's mode is set before the prompt is shown, never after.
 TEST(Pause, AKeyTheMomentThePromptAppearsEndsIt) {
-  for (int round = 0; round < 200; ++round) {
+  // Fewer rounds under an emulator, where each start takes a tenth of a second or more.
+  const int rounds = std::string_view(LAUNCHER).empty() ? 200 : 25;
+  for (int round = 0; round < rounds; ++round) {
     Terminal terminal;
     TempFile out, err;
     const pid_t child = testing_support::spawn_prepared("meanboard", [&] {
