@@ -447,8 +447,8 @@ class JobShell {
       const int tty = open(path.c_str(), O_RDWR);  // the session's controlling terminal
       ioctl(tty, TIOCSCTTY, 0);
       signal(SIGTTOU, SIG_IGN);  // as a shell, which hands the terminal on from behind
-      const pid_t job = fork();
-      if (job == 0) {
+      const pid_t program = fork();
+      if (program == 0) {
         setpgid(0, 0);
         tcsetpgrp(tty, getpgrp());
         if (terminal_stops_ignored) {
@@ -462,15 +462,15 @@ class JobShell {
         execv(argv[0], argv.data());
         _exit(127);
       }
-      setpgid(job, job);
-      tcsetpgrp(tty, job);
-      (void)!write(reports[1], &job, sizeof job);
+      setpgid(program, program);
+      tcsetpgrp(tty, program);
+      (void)!write(reports[1], &program, sizeof program);
       for (char command = 0; read(commands[0], &command, 1) == 1;) {
-        tcsetpgrp(tty, command == 'f' ? job : getpgrp());
+        tcsetpgrp(tty, command == 'f' ? program : getpgrp());
         (void)!write(reports[1], &command, 1);
       }
       int raw = 0;
-      waitpid(job, &raw, 0);
+      waitpid(program, &raw, 0);
       _exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw));
     }
     close(commands[0]);

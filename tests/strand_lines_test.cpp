@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <span>
@@ -90,8 +91,7 @@ TEST(Kernel, TakesEveryPathThisProcessorHas) {
 #endif
   has.emplace_back("portable");
   std::vector<std::string> taken;
-  for (const MatePath& path : mate_paths())
-    taken.emplace_back(path.name);
+  std::ranges::transform(mate_paths(), std::back_inserter(taken), &MatePath::name);
   EXPECT_EQ(taken, has);
 }
 
