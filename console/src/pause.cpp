@@ -106,7 +106,7 @@ int open_screen() {
     if (fd >= 0 && same_terminal(fd, 0)) return fd;
     if (fd >= 0) ::close(fd);
   }
-  if (::tcgetsid(0) == ::getsid(0)) {
+  if (::tcgetpgrp(0) != -1) {  // standard input is the controlling terminal
     const int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) return fd;
   }
