@@ -44,7 +44,9 @@ if(CONSOLE_HARDEN AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     set(CMAKE_REQUIRED_LINK_OPTIONS -fPIE)
     check_linker_flag(CXX -static-pie CONSOLE_STATIC_PIE)
     unset(CMAKE_REQUIRED_LINK_OPTIONS)
-    check_linker_flag(CXX -Wl,-z,pack-relative-relocs CONSOLE_PACKED_RELOCATIONS)
+    # A linker that can't pack them (s390x) only warns.
+    check_linker_flag(CXX -Wl,--fatal-warnings,-z,pack-relative-relocs
+                      CONSOLE_PACKED_RELOCATIONS)
   endif()
 endif()
 
