@@ -376,9 +376,11 @@ TEST(Console, Utf16IsReadAsItsCharactersInUtf8) {
 
 // What a reader sharing the source would miss is counted in the source's own bytes.
 TEST(Console, Utf16LookAheadIsCountedInItsOwnBytes) {
-  Reader r(utf16le(U"5 \u00e9\U0001F642x"), 4096);
+  // The last character of three UTF-8 bytes beside the first of four, whose first bytes
+  // differ by one.
+  Reader r(utf16le(U"5 \u00e9\uffff\U0001F642x"), 4096);
   EXPECT_EQ(r.in.whole(), 5);
-  EXPECT_EQ(r.in.unread(), 2u + 2u + 4u + 2u);
+  EXPECT_EQ(r.in.unread(), 2u + 2u + 2u + 4u + 2u);
 }
 
 struct Utf16RefusalCase {
@@ -412,6 +414,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "line 3: expected text in UTF-16, found a lone surrogate (0xDC00)"},
         Utf16RefusalCase{"a_high_surrogate_at_the_end",
                          utf16le(U"1\n2\n3") + std::string("\x3d\xd8", 2),
+                         "line 3: expected text in UTF-16, found a lone surrogate (0xD83D)"},
+        Utf16RefusalCase{"a_high_surrogate_before_the_first_unit_past_the_low_ones",
+                         utf16le(U"1\n2\n") + std::string("\x3d\xd8\x00\xe0", 4),
                          "line 3: expected text in UTF-16, found a lone surrogate (0xD83D)"},
         Utf16RefusalCase{"a_high_surrogate_before_a_letter",
                          utf16le(U"1\n2\n") + std::string("\x3d\xd8"

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "kernel_paths.hpp"
 #include "process.hpp"
@@ -62,5 +64,40 @@ INSTANTIATE_TEST_SUITE_P(HelixmateStream, StreamPipeTest,
                          [](const testing::TestParamInfo<std::string>& path) {
                            return path.param;
                          });
+
+// Lines read together are answered together, in one write: nearly a whole input buffer of
+// them, read at once from a file. In a pipe in packet mode, each write is read back in pieces
+// of a page, all but its last whole, so that where one write ends and another starts shows.
+TEST(HelixmateStream, AnswersLinesReadTogetherInOneWrite) {
+  std::string input = "2000\n";
+  std::string answers;
+  for (int i = 0; i < 2000; ++i) {
+    input += std::string(64, 'A') + "\n";
+    answers += std::string(64, 'T') + "\n";
+  }
+  testing_support::TempFile in;
+  ASSERT_EQ(write(in.fd(), input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ASSERT_EQ(lseek(in.fd(), 0, SEEK_SET), 0);
+  int from_program[2];
+  if (pipe2(from_program, O_DIRECT) != 0) GTEST_SKIP() << "no pipes in packet mode";
+  const int err = open("/dev/null", O_WRONLY);
+  const pid_t child = testing_support::spawn("helixmate-stream", in.fd(), from_program[1], err);
+  close(from_program[1]);
+  close(err);
+  std::string got;
+  std::vector<std::size_t> pieces;
+  std::vector<char> chunk(1 << 16);
+  for (ssize_t n; (n = read(from_program[0], chunk.data(), chunk.size())) > 0;) {
+    got.append(chunk.data(), static_cast<std::size_t>(n));
+    pieces.push_back(static_cast<std::size_t>(n));
+  }
+  close(from_program[0]);
+  EXPECT_EQ(testing_support::finish(child, 10s), 0);
+  EXPECT_EQ(got, answers);
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end() - 1, [&](std::size_t size) {
+    return size == pieces.front();
+  })) << testing::PrintToString(pieces);
+}
 
 }  // namespace
