@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -570,8 +571,11 @@ TEST(Console, RealsPrintLikePrintf) {
   std::vector<char> buffer(Output::min_buffer_size);
   Output out(sink, buffer);
   std::string expected;
-  for (const float value : values) {
-    for (const int decimals : {1, 2}) {
+  // Every number of decimals it takes on the first values, and one and two on all.
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const float value = values[i];
+    const bool every = i < 20000;
+    for (int decimals = every ? 0 : 1; decimals <= (every ? 9 : 2); ++decimals) {
       out.fixed(value, decimals);
       out.put('\n');
       char text[64];
@@ -580,7 +584,16 @@ TEST(Console, RealsPrintLikePrintf) {
     }
   }
   out.flush();
-  EXPECT_EQ(sink.text, expected);
+  // Line by line, up to the first that differs: the whole texts are megabytes long.
+  std::istringstream got(sink.text);
+  std::istringstream wanted(expected);
+  std::string got_line;
+  std::string wanted_line;
+  for (std::size_t line = 1; std::getline(wanted, wanted_line); ++line) {
+    std::getline(got, got_line);
+    ASSERT_EQ(got_line, wanted_line) << "line " << line;
+  }
+  EXPECT_FALSE(std::getline(got, got_line));
 }
 
 TEST(Console, FullBufferIsWrittenInOrder) {
