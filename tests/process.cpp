@@ -175,6 +175,14 @@ std::string read_all(int fd) {
   }
 }
 
+std::vector<std::string> read_pieces(int fd) {
+  std::vector<std::string> pieces;
+  std::vector<char> chunk(1 << 16);
+  for (ssize_t got; (got = read(fd, chunk.data(), chunk.size())) > 0;)
+    pieces.emplace_back(chunk.data(), static_cast<std::size_t>(got));
+  return pieces;
+}
+
 Outcome run_program(std::string_view program, std::string_view input, const Launch& launch) {
   TempFile in, out, err;
   if (write(in.fd(), input.data(), input.size()) != static_cast<ssize_t>(input.size()) ||

@@ -92,4 +92,8 @@ std::optional<int> finish(pid_t child, std::chrono::milliseconds limit);
 // Everything in the file behind the descriptor, from its start.
 std::string read_all(int fd);
 
+// Everything from a pipe in packet mode (pipe2 with O_DIRECT) until its writers close it, in
+// the pieces it hands back: each write, cut in pages.
+std::vector<std::string> read_pieces(int fd);
+
 }  // namespace testing_support

@@ -84,20 +84,17 @@ TEST(HelixmateStream, AnswersLinesReadTogetherInOneWrite) {
   const pid_t child = testing_support::spawn("helixmate-stream", in.fd(), from_program[1], err);
   close(from_program[1]);
   close(err);
-  std::string got;
-  std::vector<std::size_t> pieces;
-  std::vector<char> chunk(1 << 16);
-  for (ssize_t n; (n = read(from_program[0], chunk.data(), chunk.size())) > 0;) {
-    got.append(chunk.data(), static_cast<std::size_t>(n));
-    pieces.push_back(static_cast<std::size_t>(n));
-  }
+  const std::vector<std::string> pieces = testing_support::read_pieces(from_program[0]);
   close(from_program[0]);
   EXPECT_EQ(testing_support::finish(child, 10s), 0);
+  std::string got;
+  for (const std::string& piece : pieces)
+    got += piece;
   EXPECT_EQ(got, answers);
-  ASSERT_FALSE(pieces.empty());
-  EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end() - 1, [&](std::size_t size) {
-    return size == pieces.front();
-  })) << testing::PrintToString(pieces);
+  EXPECT_TRUE(
+      std::all_of(pieces.begin(), pieces.end() - 1,
+                  [&](const std::string& piece) { return piece.size() == pieces.front().size(); }))
+      << pieces.size() << " pieces";
 }
 
 }  // namespace
