@@ -159,6 +159,7 @@ struct PauseCase {
   std::string after{};    // typed right after the key, in the same burst: left unread
   bool output_on_terminal = false;
   std::string prompt_after{};  // what the screen shows right before the prompt
+  std::vector<std::string> args{};
 };
 
 // Whether the terminal comes to be in the modes `wanted` says within `limit`: a loaded
@@ -199,7 +200,7 @@ TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
   const bool no_shell = c.during == During::stop_without_shell;
   const pid_t child =
       spawn(c.program, terminal.fd(), c.output_on_terminal ? terminal.fd() : out.fd(), err.fd(),
-            {.args = {}, .own_process_group = !no_shell, .new_session = no_shell});
+            {.args = c.args, .own_process_group = !no_shell, .new_session = no_shell});
   terminal.type(c.typed);
   std::string screen = terminal.screen_until(prompt, 10s);
   ASSERT_NE(screen.find(prompt), std::string::npos) << screen;
@@ -257,6 +258,11 @@ INSTANTIATE_TEST_SUITE_P(
     Pause, PauseOnTerminalTest,
     testing::Values(PauseCase{.name = "after_a_good_run"},
                     PauseCase{.name = "after_a_refusal", .typed = "1 2 x\n", .status = 1},
+                    // The terminal is fine: only the file failed.
+                    PauseCase{.name = "after_a_named_file_that_could_not_be_read",
+                              .typed = "",
+                              .status = 1,
+                              .args = {"/"}},
                     PauseCase{.name = "keys_typed_ahead_do_not_count",
                               .typed = board + "\n\x04 typed ahead\n"},
                     PauseCase{.name = "stopped_and_continued", .during = During::stop_and_continue},

@@ -199,8 +199,9 @@ int run(const Program& program, int argc, const char* const* argv) {
     if (lost) report(name, *lost);
   }
   source.give_back(in.unread());
-  // Input that could not be read is no terminal to wait on.
-  if (!source.failed()) closing_pause(sink.left_inside_line_on_input_terminal());
+  // A terminal that could not be read is none to wait on; a named file that could not be read
+  // leaves it as it was.
+  if (named || !source.failed()) closing_pause(sink.left_inside_line_on_input_terminal());
   return failure ? failure->status() : 0;
 }
 
