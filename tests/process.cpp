@@ -175,24 +175,46 @@ std::string read_all(int fd) {
   }
 }
 
-std::vector<std::string> read_pieces(int fd) {
-  std::vector<std::string> pieces;
-  std::vector<char> chunk(1 << 16);
-  for (ssize_t got; (got = read(fd, chunk.data(), chunk.size())) > 0;)
-    pieces.emplace_back(chunk.data(), static_cast<std::size_t>(got));
-  return pieces;
+namespace {
+
+// Puts `input` in the file, to be read from its start.
+void hold(const TempFile& file, std::string_view input) {
+  if (write(file.fd(), input.data(), input.size()) != static_cast<ssize_t>(input.size()) ||
+      lseek(file.fd(), 0, SEEK_SET) != 0) {
+    throw std::runtime_error("cannot write the input file");
+  }
 }
+
+// The status of a run that must end.
+int ended(pid_t child, std::string_view program) {
+  const auto status = finish(child, std::chrono::seconds(30));
+  if (!status) throw std::runtime_error(std::string(program) + " did not end");
+  return *status;
+}
+
+}  // namespace
 
 Outcome run_program(std::string_view program, std::string_view input, const Launch& launch) {
   TempFile in, out, err;
-  if (write(in.fd(), input.data(), input.size()) != static_cast<ssize_t>(input.size()) ||
-      lseek(in.fd(), 0, SEEK_SET) != 0) {
-    throw std::runtime_error("cannot write the input file");
-  }
-  const pid_t child = spawn(program, in.fd(), out.fd(), err.fd(), launch);
-  const auto status = finish(child, std::chrono::seconds(30));
-  if (!status) throw std::runtime_error(std::string(program) + " did not end");
-  return {read_all(out.fd()), read_all(err.fd()), *status};
+  hold(in, input);
+  const int status = ended(spawn(program, in.fd(), out.fd(), err.fd(), launch), program);
+  return {read_all(out.fd()), read_all(err.fd()), status};
+}
+
+std::optional<Writes> run_program_writes(std::string_view program, std::string_view input) {
+  TempFile in, err;
+  hold(in, input);
+  int pipe_ends[2];
+  if (pipe2(pipe_ends, O_DIRECT) != 0) return std::nullopt;
+  const pid_t child = spawn(program, in.fd(), pipe_ends[1], err.fd());
+  close(pipe_ends[1]);
+  Writes writes{};
+  std::vector<char> chunk(1 << 16);
+  for (ssize_t got; (got = read(pipe_ends[0], chunk.data(), chunk.size())) > 0;)
+    writes.pieces.emplace_back(chunk.data(), static_cast<std::size_t>(got));
+  close(pipe_ends[0]);
+  writes.status = ended(child, program);
+  return writes;
 }
 
 }  // namespace testing_support

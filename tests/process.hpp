@@ -69,6 +69,17 @@ struct Outcome {
 // Runs the program with `input` as a file on standard input.
 Outcome run_program(std::string_view program, std::string_view input, const Launch& launch = {});
 
+// What a run wrote to standard output, write by write.
+struct Writes {
+  std::vector<std::string> pieces;  // each write, cut in pages
+  int status;                       // as in Outcome
+};
+
+// Runs the program as run_program does, its standard output a pipe in packet mode (pipe2
+// with O_DIRECT), which hands back each write in pieces of its own; nothing where the system
+// has no such pipes.
+std::optional<Writes> run_program_writes(std::string_view program, std::string_view input);
+
 // The arguments of exec for a command: pointers into `words`, then a null one.
 std::vector<char*> argv_of(const std::vector<std::string>& words);
 
@@ -91,9 +102,5 @@ std::optional<int> finish(pid_t child, std::chrono::milliseconds limit);
 
 // Everything in the file behind the descriptor, from its start.
 std::string read_all(int fd);
-
-// Everything from a pipe in packet mode (pipe2 with O_DIRECT) until its writers close it, in
-// the pieces it hands back: each write, cut in pages.
-std::vector<std::string> read_pieces(int fd);
 
 }  // namespace testing_support

@@ -695,20 +695,10 @@ TEST_P(ExampleTest, GivesItsExpectedOutput) {
 // of at most a page is never interleaved with theirs.
 TEST_P(ExampleTest, WritesItsResultInOneWrite) {
   const std::string base = std::string(EXAMPLE_DIR) + "/" + GetParam();
-  const std::string input = file_text(base + ".txt");
-  testing_support::TempFile in;
-  ASSERT_EQ(write(in.fd(), input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  ASSERT_EQ(lseek(in.fd(), 0, SEEK_SET), 0);
-  int from_program[2];
-  if (pipe2(from_program, O_DIRECT) != 0) GTEST_SKIP() << "no pipes in packet mode";
-  const int err = open("/dev/null", O_WRONLY);
-  const pid_t child = testing_support::spawn(GetParam(), in.fd(), from_program[1], err);
-  close(from_program[1]);
-  close(err);
-  const std::vector<std::string> pieces = testing_support::read_pieces(from_program[0]);
-  close(from_program[0]);
-  EXPECT_EQ(testing_support::finish(child, std::chrono::seconds(10)), 0);
-  EXPECT_EQ(pieces, std::vector<std::string>{file_text(base + ".expected")});
+  const auto writes = testing_support::run_program_writes(GetParam(), file_text(base + ".txt"));
+  if (!writes) GTEST_SKIP() << "no pipes in packet mode";
+  EXPECT_EQ(writes->status, 0);
+  EXPECT_EQ(writes->pieces, std::vector<std::string>{file_text(base + ".expected")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest, testing::ValuesIn(testing_support::programs()),

@@ -75,18 +75,10 @@ TEST(HelixmateStream, AnswersLinesReadTogetherInOneWrite) {
     input += std::string(64, 'A') + "\n";
     answers += std::string(64, 'T') + "\n";
   }
-  testing_support::TempFile in;
-  ASSERT_EQ(write(in.fd(), input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  ASSERT_EQ(lseek(in.fd(), 0, SEEK_SET), 0);
-  int from_program[2];
-  if (pipe2(from_program, O_DIRECT) != 0) GTEST_SKIP() << "no pipes in packet mode";
-  const int err = open("/dev/null", O_WRONLY);
-  const pid_t child = testing_support::spawn("helixmate-stream", in.fd(), from_program[1], err);
-  close(from_program[1]);
-  close(err);
-  const std::vector<std::string> pieces = testing_support::read_pieces(from_program[0]);
-  close(from_program[0]);
-  EXPECT_EQ(testing_support::finish(child, 10s), 0);
+  const auto writes = testing_support::run_program_writes("helixmate-stream", input);
+  if (!writes) GTEST_SKIP() << "no pipes in packet mode";
+  EXPECT_EQ(writes->status, 0);
+  const std::vector<std::string>& pieces = writes->pieces;
   std::string got;
   for (const std::string& piece : pieces)
     got += piece;
