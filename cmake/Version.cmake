@@ -11,13 +11,11 @@
 #   cmake -DVERSION=<version> -DSOURCE=<directory> -P Version.cmake
 # prints the version of that directory.
 
+include(${CMAKE_CURRENT_LIST_DIR}/GitCheckout.cmake)
+
 function(console_version variable version source)
-  set(git git -c safe.directory=* -C ${source})
-  execute_process(COMMAND ${git} rev-parse --show-toplevel OUTPUT_VARIABLE top
-                  RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  get_filename_component(top "${top}" REALPATH)
-  get_filename_component(source_real "${source}" REALPATH)
-  if(NOT status EQUAL 0 OR NOT top STREQUAL source_real)
+  console_git_checkout(git ${source})
+  if(NOT git)
     set(${variable} ${version} PARENT_SCOPE)  # not a git checkout of these sources
     return()
   endif()

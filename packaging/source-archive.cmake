@@ -3,13 +3,11 @@
 #   <prefix>, as git archive gives them (every entry owned by root and dated as the commit
 #   is, in the order of git's tree), compressed by gzip without a name or time of its own.
 #   Sources outside git have none to give: the archive is then left as it is.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/GitCheckout.cmake)
+
 function(console_source_archive source prefix archive)
-  set(git git -c safe.directory=* -C ${source})
-  execute_process(COMMAND ${git} rev-parse --show-toplevel OUTPUT_VARIABLE top
-                  RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  get_filename_component(top "${top}" REALPATH)
-  get_filename_component(source "${source}" REALPATH)
-  if(NOT status EQUAL 0 OR NOT top STREQUAL source)
+  console_git_checkout(git ${source})
+  if(NOT git)
     message(STATUS "No source archive: ${source} is no git checkout")
     return()
   endif()
