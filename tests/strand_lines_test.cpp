@@ -179,23 +179,27 @@ struct Mix {
 
 class StrandLinesTest : public PathTest<Mix> {};
 
-// Lines of every length from 0 to 254, each once with LF and once with CR LF, at every
-// placing.
+// Lines of every length from 0 to 254, each twice, at every placing: in one text every line
+// ends in LF, and the paths walk it without looking for carriage returns; in the other each
+// length ends once in LF and once in CR LF.
 TEST_P(StrandLinesTest, AnswersEveryLineAsTheModelDoes) {
   const std::string& letters = the_case().letters;
-  std::mt19937 random(254);
-  std::string lines;
-  for (std::size_t length = 0; length <= helixmate::max_strand_length; ++length) {
-    for (const char* const end : {"\n", "\r\n"}) {
-      for (std::size_t i = 0; i < length; ++i)
-        lines += letters[random() % letters.size()];
-      lines += end;
+  for (const char* const second_end : {"\n", "\r\n"}) {
+    std::mt19937 random(254);
+    std::string lines;
+    for (std::size_t length = 0; length <= helixmate::max_strand_length; ++length) {
+      for (const char* const end : {"\n", second_end}) {
+        for (std::size_t i = 0; i < length; ++i)
+          lines += letters[random() % letters.size()];
+        lines += end;
+      }
     }
-  }
-  const Answer expected = model(lines, 1 << 20);
-  ASSERT_EQ(expected.lines, 510);
-  for (const Placing placing : every_placing()) {
-    expect_same(mated(path(), lines, 1 << 20, placing), expected, where(path(), placing));
+    const Answer expected = model(lines, 1 << 20);
+    ASSERT_EQ(expected.lines, 510);
+    for (const Placing placing : every_placing()) {
+      const std::string in = where(path(), placing) + (second_end[0] == '\r' ? ", CR LF" : "");
+      expect_same(mated(path(), lines, 1 << 20, placing), expected, in);
+    }
   }
 }
 
