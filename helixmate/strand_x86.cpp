@@ -56,17 +56,18 @@ constexpr std::array<std::uint8_t, 256> kept_count = [] {
   return table;
 }();
 
-// The kept bytes among 16 mates, packed at `out`, eight at a time.
-[[HELIXMATE_SSSE3]] inline char* put_kept16(__m128i mates, unsigned kept, char* out) {
-  const unsigned low = kept & 0xff;
-  const unsigned high = (kept >> 8) & 0xff;
-  const __m128i order = _mm_set_epi64x(static_cast<long long>(packing_order_high[high]),
-                                       static_cast<long long>(packing_order[low]));
+// The kept bytes among 16 mates, packed at `out`: each eight by its shuffle, the second
+// stored where the kept bytes of the first end.
+[[HELIXMATE_SSSE3]] inline char* pack16(__m128i mates, std::uint64_t kept, char* out) {
+  const std::size_t first = kept & 0xff;
+  const std::size_t second = kept >> 8;
+  const __m128i order = _mm_castpd_si128(_mm_loadh_pd(
+      _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&packing_order[first]))),
+      reinterpret_cast<const double*>(&packing_order_high[second])));
   const __m128i packed = _mm_shuffle_epi8(mates, order);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
-  out += std::popcount(low);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(packed, packed));
-  return out + std::popcount(high);
+  _mm_storeh_pd(reinterpret_cast<double*>(out + kept_count[first]), _mm_castsi128_pd(packed));
+  return out + std::popcount(kept);
 }
 
 template <bool Returns>
@@ -86,15 +87,18 @@ struct Ssse3 {
     return m;
   }
   [[HELIXMATE_SSSE3]] char* put_kept(std::uint64_t kept, char* out) {
+    __m128i mates[4];  // not std::array, whose template argument would lose the type's attributes
+    for (std::size_t q = 0; q < 4; ++q)
+      mates[q] = mates16(bytes_[q]);
     if (kept == ~std::uint64_t{0}) {  // all kept, the common case
-      put_mates(data_, out);
+      put_all(mates, out);
       return out + block;
     }
     if (at_most_two(~kept)) {  // a carriage return, an N
       // All of them, then those after each dropped byte again, moved back over it.
       const std::uint64_t dropped = ~kept;
       const auto first = static_cast<std::size_t>(std::countr_zero(dropped));
-      put_mates(data_, out);
+      put_all(mates, out);
       put_mates(data_ + first + 1, out + first);
       if (const std::uint64_t later = dropped & (dropped - 1); later != 0) {
         const auto second = static_cast<std::size_t>(std::countr_zero(later));
@@ -104,19 +108,22 @@ struct Ssse3 {
       return out + block - 1;
     }
     if (at_most_two(kept)) {  // a run of lower case or N: line feeds only
-      put_mates(data_, staged_.mates());
+      put_all(mates, staged_.mates());
       return staged_.put_few_kept(kept, out);
     }
-    for (std::size_t q = 0; q < 4; ++q) {
-      const auto quarter = static_cast<unsigned>(kept >> (16 * q)) & 0xffff;
-      out = put_kept16(mates16(bytes_[q]), quarter, out);
-    }
+    for (std::size_t q = 0; q < 4; ++q)
+      out = pack16(mates[q], (kept >> (16 * q)) & 0xffff, out);
     return out;
   }
 
  private:
   [[HELIXMATE_SSSE3]] static __m128i load(const char* data) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+  }
+  // The block's mates, at `out`.
+  [[HELIXMATE_SSSE3]] static void put_all(const __m128i (&mates)[4], char* out) {
+    for (std::size_t q = 0; q < 4; ++q)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * q), mates[q]);
   }
   // The mates of the 64 bytes at `from`, whatever they are, at `out`.
   [[HELIXMATE_SSSE3]] static void put_mates(const char* from, char* out) {
@@ -194,20 +201,6 @@ struct Avx2 {
   }
 
  private:
-  // The kept bytes among 16 mates, packed at `out`: each eight by its shuffle, the second
-  // stored where the kept bytes of the first end.
-  [[HELIXMATE_AVX2]] static char* pack16(__m128i mates, std::uint64_t kept, char* out) {
-    const std::size_t first = kept & 0xff;
-    const std::size_t second = kept >> 8;
-    const __m128i order = _mm_castpd_si128(_mm_loadh_pd(
-        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&packing_order[first]))),
-        reinterpret_cast<const double*>(&packing_order_high[second])));
-    const __m128i packed = _mm_shuffle_epi8(mates, order);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
-    _mm_storeh_pd(reinterpret_cast<double*>(out + kept_count[first]), _mm_castsi128_pd(packed));
-    return out + std::popcount(kept);
-  }
-
   // The mates of the 64 bytes at `from`, whatever they are, at `out`.
   [[HELIXMATE_AVX2]] static void put_mates(const char* from, char* out) {
     const __m256i by_nibble = load(flips.data());
