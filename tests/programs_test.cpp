@@ -680,6 +680,43 @@ TEST(HelixmateStream, APathThisProcessorDoesNotTakeIsRefused) {
   }
 }
 
+// The paths offered follow what the C library says the processor has: a feature that glibc's
+// tunable hides turns off every path that needs it, as on a processor without it, whose
+// instructions the program would otherwise run.
+struct HiddenFeature {
+  const char* name;  // as the tunable names it
+  friend void PrintTo(const HiddenFeature& f, std::ostream* os) { *os << f.name; }
+  std::vector<std::string> turned_off;
+};
+
+class HiddenFeatureTest : public testing::TestWithParam<HiddenFeature> {};
+
+TEST_P(HiddenFeatureTest, TurnsOffThePathsThatNeedIt) {
+#if !defined(__x86_64__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "the tunable hides features on x86-64 with glibc only";
+#endif
+  const std::vector<std::string>& off = GetParam().turned_off;
+  std::string listed;
+  for (const std::string& path : testing_support::kernel_paths()) {
+    if (std::find(off.begin(), off.end(), path) == off.end())
+      listed += (listed.empty() ? "" : ", ") + path;
+  }
+  testing_support::Launch launch = testing_support::on_path("any");
+  launch.environment.push_back(std::string("GLIBC_TUNABLES=glibc.cpu.hwcaps=-") + GetParam().name);
+  const auto outcome = run_program("helixmate-stream", "1\nAC\n", launch);
+  EXPECT_EQ(outcome.err,
+            "helixmate-stream: HELIXMATE_PATH names a path this processor does not take (it "
+            "takes " +
+                listed + ")\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HelixmateStream, HiddenFeatureTest,
+    testing::Values(HiddenFeature{"AVX512BW", {"avx512"}}, HiddenFeature{"AVX2", {"avx2"}},
+                    HiddenFeature{"BMI1", {"avx512", "avx2"}}, HiddenFeature{"SSSE3", {"ssse3"}},
+                    HiddenFeature{"POPCNT", {"avx512", "avx2", "ssse3"}}),
+    [](const testing::TestParamInfo<HiddenFeature>& p) { return std::string(p.param.name); });
+
 // Each program's bundled example gives the output stored beside it.
 class ExampleTest : public testing::TestWithParam<std::string> {};
 
