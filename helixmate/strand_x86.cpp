@@ -57,7 +57,8 @@ constexpr std::array<std::uint8_t, 256> kept_count = [] {
 }();
 
 // The kept bytes among 16 mates, packed at `out`: each eight by its shuffle, the second
-// stored where the kept bytes of the first end.
+// stored where the kept bytes of the first end. Built for SSSE3, and inlined into AVX2's
+// primitives as well.
 [[HELIXMATE_SSSE3]] inline char* pack16(__m128i mates, std::uint64_t kept, char* out) {
   const std::size_t first = kept & 0xff;
   const std::size_t second = kept >> 8;
