@@ -658,24 +658,26 @@ INSTANTIATE_TEST_SUITE_P(
       return testing_support::test_name(std::get<0>(p.param)) + "_" + std::get<1>(p.param).name;
     });
 
+// What helixmate-stream says of a HELIXMATE_PATH it does not take, when it takes `taken`.
+std::string path_refused(const std::vector<std::string>& taken) {
+  std::string listed;
+  for (const std::string& path : taken)
+    listed += (listed.empty() ? "" : ", ") + path;
+  return "helixmate-stream: HELIXMATE_PATH names a path this processor does not take (it takes " +
+         listed + ")\n";
+}
+
 // HELIXMATE_PATH, for tests and benchmarks, names the kernel's path; one this processor does
 // not take is refused before anything is read, as a command line would be.
 TEST(HelixmateStream, APathThisProcessorDoesNotTakeIsRefused) {
   const std::vector<std::string> taken = testing_support::kernel_paths();
-  std::string listed;
-  for (const std::string& path : taken)
-    listed += (listed.empty() ? "" : ", ") + path;
   for (const std::string_view path :
        {"avx512", "avx2", "ssse3", "neon", "portable", "AVX2", "any"}) {
     if (std::find(taken.begin(), taken.end(), path) != taken.end()) continue;
     const auto outcome =
         run_program("helixmate-stream", "1\nAC\n", testing_support::on_path(std::string(path)));
     EXPECT_EQ(outcome.out, "") << path;
-    EXPECT_EQ(outcome.err,
-              "helixmate-stream: HELIXMATE_PATH names a path this processor does not take (it "
-              "takes " +
-                  listed + ")\n")
-        << path;
+    EXPECT_EQ(outcome.err, path_refused(taken)) << path;
     EXPECT_EQ(outcome.status, 2) << path;
   }
 }
@@ -696,18 +698,14 @@ TEST_P(HiddenFeatureTest, TurnsOffThePathsThatNeedIt) {
   GTEST_SKIP() << "the tunable hides features on x86-64 with glibc only";
 #endif
   const std::vector<std::string>& off = GetParam().turned_off;
-  std::string listed;
+  std::vector<std::string> left;
   for (const std::string& path : testing_support::kernel_paths()) {
-    if (std::find(off.begin(), off.end(), path) == off.end())
-      listed += (listed.empty() ? "" : ", ") + path;
+    if (std::find(off.begin(), off.end(), path) == off.end()) left.push_back(path);
   }
   testing_support::Launch launch = testing_support::on_path("any");
   launch.environment.push_back(std::string("GLIBC_TUNABLES=glibc.cpu.hwcaps=-") + GetParam().name);
   const auto outcome = run_program("helixmate-stream", "1\nAC\n", launch);
-  EXPECT_EQ(outcome.err,
-            "helixmate-stream: HELIXMATE_PATH names a path this processor does not take (it "
-            "takes " +
-                listed + ")\n");
+  EXPECT_EQ(outcome.err, path_refused(left));
 }
 
 INSTANTIATE_TEST_SUITE_P(
