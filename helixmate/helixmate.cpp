@@ -28,7 +28,7 @@ struct Strands {
 
 Strands read_strands(console::Input& in) {
   Strands strands;
-  const std::int32_t count = in.whole();
+  const std::int32_t count = in.leading_whole();
   if (count < 0) return strands;  // no line is read
   strands.count = static_cast<std::size_t>(count);
   if (strands.count > max_strands) {

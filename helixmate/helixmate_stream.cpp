@@ -77,7 +77,7 @@ void job(console::Input& in, console::Output& out) {
   check_path();
   // The lines after the count's, and the rest of the count's own line: counted in 64 bits,
   // so that the largest count cannot overflow.
-  const std::int64_t lines = std::int64_t{in.whole()} + 1;
+  const std::int64_t lines = std::int64_t{in.leading_whole()} + 1;
   answer_lines(in, out, lines);
 }
 

@@ -12,12 +12,14 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "case_name.hpp"
 #include "console/failure.hpp"
 #include "console/input.hpp"
 #include "console/output.hpp"
+#include "quoting.hpp"
 
 namespace {
 
@@ -119,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         WholeCase{"largest", "2147483647", 2147483647, ""},
         WholeCase{"smallest", "-2147483648", std::numeric_limits<std::int32_t>::min(), ""},
         WholeCase{"every_white_space", " \t\n\v\f\r\n 5 ", 5, " "},
-        WholeCase{"stops_at_letter", "12abc\n", 12, "abc"},
-        WholeCase{"stops_at_point", "3.5", 3, ".5"}, WholeCase{"crlf_after", "8\r\nnext", 8, ""},
+        WholeCase{"crlf_after", "8\r\nnext", 8, ""},
         WholeCase{"utf8_byte_order_mark_at_the_start", "\xef\xbb\xbf-12 x", -12, " x"}),
     CaseName{});
 
@@ -160,6 +161,24 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("line 2: ") + range + ", found \"-2147483649\""},
         RefusalCase{"far_too_large", "99999999999999999999999999999999",
                     std::string("line 1: ") + range + ", found \"999999999999999999999999...\""},
+        // A number is a whole word: whatever is glued to it is shown with it.
+        RefusalCase{"a_decimal_point", "\n75.9", "line 2: expected a whole number, found \"75.9\""},
+        RefusalCase{"a_letter_after", "4x\n", "line 1: expected a whole number, found \"4x\""},
+        RefusalCase{"a_minus_inside", "12-3 4", "line 1: expected a whole number, found \"12-3\""},
+        RefusalCase{"a_nul_after", std::string("7\0 8", 4),
+                    "line 1: expected a whole number, found \"7\\x00\""},
+        RefusalCase{"glued_beyond_32_bits", "99999999999x",
+                    "line 1: expected a whole number, found \"99999999999x\""},
+        RefusalCase{"glued_and_long", std::string(30, '1') + "x",
+                    "line 1: expected a whole number, found \"" + std::string(24, '1') + "...\""},
+        RefusalCase{"a_letter_beyond_ascii", "1\xc3\xa9",
+                    "line 1: expected a whole number, found \"1\xc3\xa9\""},
+        RefusalCase{"a_letter_cut_short", std::string(23, '1') + "\xe2\x82\xac",
+                    "line 1: expected a whole number, found \"" + std::string(23, '1') + "...\""},
+        RefusalCase{"bytes_that_are_no_utf8", "\xc3(\xc0\xaf\xed\xa0\x80",
+                    "line 1: expected a whole number, found \"\\xc3(\\xc0\\xaf\\xed\\xa0\\x80\""},
+        RefusalCase{"c1_control_and_line_separator", "\xc2\x85\xe2\x80\xa8",
+                    "line 1: expected a whole number, found \"\\xc2\\x85\\xe2\\x80\\xa8\""},
         RefusalCase{"control_bytes", "\x01\x7f\"\\",
                     "line 1: expected a whole number, found \"\\x01\\x7f\\\"\\\\\""},
         RefusalCase{"long_word", std::string(40, 'y'),
@@ -177,6 +196,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "5",
                     "line 1: expected a whole number, found \"\\xef\\xbb\\xbf5\""}),
     CaseName{});
+
+// A count whose line is read on as a line, as the strand programs read theirs: what is glued
+// to the number is the start of that line.
+TEST(Console, ALeadingWholeNumberLeavesWhatIsGluedToIt) {
+  for (const auto& [text, value, rest] :
+       {std::tuple{"12abc\n", 12, "abc"}, std::tuple{"3.5", 3, ".5"},
+        std::tuple{"-0 x", 0, " x"}}) {
+    Reader r(text);
+    EXPECT_EQ(r.in.leading_whole(), value) << text;
+    EXPECT_EQ(r.in.line(longest), rest) << text;
+  }
+}
 
 TEST(Console, NumbersSpreadOverLinesKeepTheirLineNumbers) {
   Reader r("1\n2 3\r\n\n4 x");
@@ -229,15 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"whole", "6", ""}, RealCase{"fraction", "7.5", ""},
         RealCase{"no_integer_part", ".5", ""}, RealCase{"no_fraction_digits", "5.", ""},
         RealCase{"signs", "-0.25 +1", " +1"}, RealCase{"negative_zero", "-0.0", ""},
-        RealCase{"exponent", "1e3", ""}, RealCase{"signed_exponent", "2.5E-3x", "x"},
+        RealCase{"exponent", "1e3", ""}, RealCase{"signed_exponent", "2.5E-3\tx", "\tx"},
         RealCase{"exponent_plus", "1e+2", ""}, RealCase{"rounds_up_to_six", "5.99999999", ""},
         RealCase{"point_one_five", "0.15", ""}, RealCase{"largest", "3.4028235e38", ""},
         RealCase{"halfway_below_overflow", "3.40282356e38", ""},
         RealCase{"smallest_subnormal", "1e-45", ""}, RealCase{"underflows_to_zero", "1e-50", ""},
         RealCase{"negative_underflow", "-1e-99999999999", ""},
-        RealCase{"bare_exponent_letter", "1e", "e"},
-        RealCase{"exponent_without_digits", "1e+x", "e+x"},
-        RealCase{"hex_is_not_read", "0x1p3", "x1p3", "0"},
         RealCase{"many_digits", "0." + std::string(300, '0') + "1e301", ""},
         RealCase{"long_halfway_tail", "16777217." + std::string(250, '0') + "1", ""},
         RealCase{"long_halfway_exact", "16777217" + std::string(250, '0') + "e-250", ""}),
@@ -279,6 +307,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"point_alone", ". 5", "line 1: expected a real number, found \".\""},
         RefusalCase{"sign_alone", "-", "line 1: expected a real number, found \"-\""},
         RefusalCase{"nan", "nan", "line 1: expected a real number, found \"nan\""},
+        // A real is a whole word too.
+        RefusalCase{"a_decimal_comma", "1,5", "line 1: expected a real number, found \"1,5\""},
+        RefusalCase{"hexadecimal", "0x10", "line 1: expected a real number, found \"0x10\""},
+        RefusalCase{"a_bare_exponent_letter", "1e", "line 1: expected a real number, found \"1e\""},
+        RefusalCase{"an_exponent_without_digits", "1e+x",
+                    "line 1: expected a real number, found \"1e+x\""},
+        RefusalCase{"a_letter_after_the_exponent", "1e5x",
+                    "line 1: expected a real number, found \"1e5x\""},
+        RefusalCase{"a_letter_after_zeros", "0.000x",
+                    "line 1: expected a real number, found \"0.000x\""},
+        RefusalCase{"glued_beyond_single_precision", "1e39x",
+                    "line 1: expected a real number, found \"1e39x\""},
         RefusalCase{"infinity", "-inf", "line 1: expected a real number, found \"-inf\""},
         RefusalCase{"above_largest", "3.4028236e38",
                     std::string(beyond) + ", found \"3.4028236e38\""},
@@ -286,6 +326,54 @@ INSTANTIATE_TEST_SUITE_P(
         // 100000 * 2^64: an exponent that is not kept from overflowing reads as 0.
         RefusalCase{"huge_exponent", "1e1844674407370955161600000",
                     std::string(beyond) + ", found \"1e1844674407370955161600...\""}),
+    CaseName{});
+
+// ---- texts from outside, in messages
+
+struct QuotingCase {
+  const char* name;
+  friend void PrintTo(const QuotingCase& c, std::ostream* os) { *os << c.name; }
+  std::string text;
+  std::string as_name;      // a file name, as the GNU tools quote one
+  std::string as_argument;  // a command-line argument
+};
+
+class QuotingTest : public testing::TestWithParam<QuotingCase> {};
+
+// Whatever a name or an argument holds, the message stays one line: what a terminal shows as
+// a character is shown as it is, and every other byte is escaped.
+TEST_P(QuotingTest, KeepsAMessageOnOneLine) {
+  EXPECT_EQ(console::quoted_name(GetParam().text), GetParam().as_name);
+  EXPECT_EQ(console::quoted_argument(GetParam().text), GetParam().as_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, QuotingTest,
+    testing::Values(
+        QuotingCase{"plain", "marks.txt", "marks.txt", "'marks.txt'"},
+        QuotingCase{"safe_signs", "a,b%+@]_-.c/d", "a,b%+@]_-.c/d", "'a,b%+@]_-.c/d'"},
+        QuotingCase{"empty", "", "''", "''"},
+        QuotingCase{"a_space", "my marks", "'my marks'", "'my marks'"},
+        QuotingCase{"a_colon", "a:b", "'a:b'", "'a:b'"},
+        QuotingCase{"shell_signs", "a$b*c", "'a$b*c'", "'a$b*c'"},
+        QuotingCase{"a_single_quote", "it's", "\"it's\"", "'it\\'s'"},
+        QuotingCase{"a_single_quote_and_a_sign", "it's $x", "'it'\\''s $x'", "'it\\'s $x'"},
+        QuotingCase{"a_double_quote", "a\"b", "'a\"b'", "'a\"b'"},
+        QuotingCase{"a_backslash", "a\\b", "'a\\b'", "'a\\\\b'"},
+        QuotingCase{"a_line_end", "a\nb", "'a'$'\\n''b'", "'a\\nb'"},
+        QuotingCase{"two_line_ends", "a\n\nb", "'a'$'\\n\\n''b'", "'a\\n\\nb'"},
+        QuotingCase{"a_tab_last", "a\t", "'a'$'\\t'", "'a\\t'"},
+        QuotingCase{"an_escape", "a\x1b", "'a'$'\\033'", "'a\\033'"},
+        QuotingCase{"a_byte_of_no_utf8", "\xff", "''$'\\377'", "'\\377'"},
+        QuotingCase{"a_c1_control", "\xc2\x85", "''$'\\302\\205'", "'\\302\\205'"},
+        QuotingCase{"letters_beyond_ascii", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9",
+                    "'\xc3\xa9t\xc3\xa9'"},
+        QuotingCase{"a_letter_and_a_space", "x \xc3\xa9", "'x \xc3\xa9'", "'x \xc3\xa9'"},
+        QuotingCase{"a_comment_sign_first", "#x", "'#x'", "'#x'"},
+        QuotingCase{"a_comment_sign_later", "x#", "x#", "'x#'"},
+        QuotingCase{"a_home_sign_first", "~x", "'~x'", "'~x'"},
+        QuotingCase{"a_brace_alone", "{", "'{'", "'{'"},
+        QuotingCase{"a_brace_among_others", "a{", "a{", "'a{'"}),
     CaseName{});
 
 // ---- lines

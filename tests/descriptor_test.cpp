@@ -69,7 +69,7 @@ TEST_P(SharedFileTest, LeavesWhatItDidNotConsumeToTheNextReader) {
     with_args.args = c.args;
     const pid_t child = spawn(c.program, in.fd(), output, err.fd(), with_args);
     close(output);
-    EXPECT_EQ(finish(child, 10s), c.status) << read_all(err.fd());
+    EXPECT_EQ(finish(child), c.status) << read_all(err.fd());
     std::string left;
     char chunk[256];
     for (ssize_t got; (got = read(in.fd(), chunk, sizeof chunk)) > 0;)
@@ -114,7 +114,7 @@ TEST(Descriptors, AWriteErrorIsReportedBesideARefusal) {
   const int full = open("/dev/full", O_WRONLY);
   const pid_t child = spawn("helixmate-stream", in.fd(), full, err.fd());
   close(full);
-  EXPECT_EQ(finish(child, 10s), 1);
+  EXPECT_EQ(finish(child), 1);
   EXPECT_EQ(read_all(err.fd()),
             "helixmate-stream: line 3: expected a line of at most 254 characters, found a longer "
             "one\nhelixmate-stream: write error: No space left on device\n");
@@ -167,7 +167,7 @@ TEST_P(NonBlockingTest, PipesGiveTheSameResultAsBlockingOnes) {
     out.append(chunk, static_cast<std::size_t>(got));
   feeder.join();
   close(from_program[0]);
-  EXPECT_EQ(finish(child, 10s), 0);
+  EXPECT_EQ(finish(child), 0);
   EXPECT_EQ(read_all(err.fd()), "");
   EXPECT_EQ(out, expected.out);
 }
@@ -191,12 +191,9 @@ TEST(Descriptors, ANonBlockingInputThatCannotBeWaitedOnIsARefusal) {
     setrlimit(RLIMIT_NOFILE, &none);
   });
   close(to_program[0]);
-  signal(SIGPIPE, SIG_IGN);  // the program may have ended before the input comes
-  std::this_thread::sleep_for(200ms);
-  const std::string input = "1 2 3 4\n";
-  (void)!write(to_program[1], input.data(), input.size());
+  // No input ever comes: the program must end by itself, neither waiting nor spinning.
+  EXPECT_EQ(finish(child), 1);
   close(to_program[1]);
-  EXPECT_EQ(finish(child, 10s), 1);
   EXPECT_EQ(read_all(err.fd()), "meanboard: read error: Resource temporarily unavailable\n");
   EXPECT_EQ(read_all(out.fd()), "");
 }

@@ -35,7 +35,7 @@ testing_support::Outcome probe(const char* asked, const std::string& input, bool
   const pid_t child = spawn(FRAME_PROBE, in.fd(), closed ? -1 : out.fd(), err.fd());
   unsetenv("FRAME_PROBE");
   unsetenv("FRAME_PROBE_CLOSE");
-  const auto status = finish(child, 10s);
+  const auto status = finish(child);
   return {read_all(out.fd()), read_all(err.fd()), status.value_or(-1)};
 }
 
@@ -89,7 +89,7 @@ TEST_P(ClosedPipeTest, EndsByTheSignalWithoutAMessage) {
   const pid_t child = spawn(GetParam(), file, ends[1], err.fd());
   close(ends[1]);
   close(file);
-  EXPECT_EQ(finish(child, 10s), 128 + SIGPIPE);
+  EXPECT_EQ(finish(child), 128 + SIGPIPE);
   EXPECT_EQ(read_all(err.fd()), "");
 }
 

@@ -43,7 +43,9 @@ class Text {
     if (s_.rfind("\xef\xbb\xbf", 0) == 0) s_.erase(0, 3);
   }
 
-  std::optional<std::int32_t> whole() {
+  // A whole number; with `whole_word`, as every program but the strand ones reads its
+  // numbers, one followed by white space or the end of the text.
+  std::optional<std::int32_t> whole(bool whole_word = true) {
     skip_space();
     std::size_t i = at_;
     if (i < s_.size() && (s_[i] == '+' || s_[i] == '-')) ++i;
@@ -51,6 +53,7 @@ class Text {
     while (i < s_.size() && is_digit(s_[i]))
       ++i;
     if (i == digits) return refuse("a whole number");
+    if (whole_word && !word_ends(i)) return refuse("a whole number");
     const std::string number = s_.substr(at_, i - at_);
     std::size_t first = digits;  // leading zeros do not count towards the length
     while (first + 1 < i && s_[first] == '0')
@@ -87,6 +90,7 @@ class Text {
         i = j;
       }
     }
+    if (!word_ends(i)) return refuse("a real number");
     const std::string number = s_.substr(at_, i - at_);
     const float value = std::strtof(number.c_str(), nullptr);
     if (std::isinf(value)) return refuse("a real number within single precision");
@@ -126,10 +130,12 @@ class Text {
 
  private:
   static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+  static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   void skip_space() {
-    while (at_ < s_.size() && (s_[at_] == ' ' || (s_[at_] >= '\t' && s_[at_] <= '\r')))
+    while (at_ < s_.size() && is_space(s_[at_]))
       ++at_;
   }
+  bool word_ends(std::size_t at) const { return at == s_.size() || is_space(s_[at]); }
   // The line of the byte at `at`, counted from 1. At the end of the text, the last line
   // there is: a text that ends in a line feed has no line after it.
   std::int64_t line_at(std::size_t at) const {
@@ -234,7 +240,7 @@ char mate(char c) {
 }
 
 Expected helixmate(Text in) {
-  const auto count = in.whole();
+  const auto count = in.whole(false);
   if (!count) return refusal(in);
   if (*count < 0) return {};
   if (*count > 99) return count_refusal(in, in.line_of_last(), "at most 99 strands");
@@ -250,7 +256,7 @@ Expected helixmate(Text in) {
 }
 
 Expected helixmate_stream(Text in) {
-  const auto count = in.whole();
+  const auto count = in.whole(false);
   if (!count) return refusal(in);
   Expected result;
   for (std::int64_t i = 0; i <= *count; ++i) {

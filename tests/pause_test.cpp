@@ -1,6 +1,11 @@
-// The closing pause: it waits for a key only when standard input is a terminal, shows its
-// prompt there and nowhere else, counts only a key pressed after the prompt, and leaves the
+// The closing pause: it waits for a key only when standard input is a terminal and the output
+// goes to no pipe, shows its prompt there and nowhere else, counts only a key pressed after
+// the prompt, takes a paste as one key, lets the terminal's signal keys act, and leaves the
 // terminal as it was, also when a signal ends or stops the program meanwhile.
+//
+// No test here judges by time: each waits for a state (a prompt on the screen, a mode of the
+// terminal, a program asleep waiting for a key, stopped, or ended), so that a busy or
+// emulated machine only makes it slower.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -10,6 +15,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -19,12 +25,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "case_name.hpp"
@@ -34,14 +38,19 @@ namespace {
 
 using testing_support::CaseName;
 
-using namespace std::chrono_literals;
+using testing_support::comes_to;
 using testing_support::finish;
 using testing_support::read_all;
 using testing_support::spawn;
+using testing_support::state_of;
 using testing_support::TempFile;
-using testing_support::wait_for;
 
-constexpr std::string_view prompt = "Press any key to continue . . .";
+const std::string prompt = "Press any key to continue . . .";
+// Bracketed paste, asked for while the pause waits, and the marks around a paste.
+const std::string paste_on = "\x1b[?2004h";
+const std::string paste_off = "\x1b[?2004l";
+const std::string paste_start = "\x1b[200~";
+const std::string paste_end = "\x1b[201~";
 
 // A pseudo-terminal: the program gets the terminal end, the test types at the other.
 class Terminal {
@@ -71,24 +80,25 @@ class Terminal {
   void type(std::string_view keys) const {
     ASSERT_EQ(write(controller_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
-  // Everything the terminal has shown once `wanted` has appeared `times` times, or when
-  // `limit` has passed.
-  std::string screen_until(std::string_view wanted, std::chrono::milliseconds limit,
-                           int times = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (count(wanted) < times && std::chrono::steady_clock::now() < deadline) {
-      pollfd ready{controller_, POLLIN, 0};
-      if (poll(&ready, 1, 20) == 1) {
-        char chunk[512];
-        const ssize_t got = read(controller_, chunk, sizeof chunk);
-        if (got > 0) screen_.append(chunk, static_cast<std::size_t>(got));
-      }
+  // Everything the terminal has shown, once `wanted` has appeared `times` times.
+  std::string screen_until(std::string_view wanted, int times = 1) {
+    (void)comes_to([&] {
+      take(20);
+      return count(wanted) >= times;
+    });
+    return screen_;
+  }
+  // Everything the terminal has shown so far: what a program wrote before the test looks is
+  // there, as polling the terminal hands on what the system still holds.
+  std::string screen_now() {
+    while (take(0)) {
     }
     return screen_;
   }
-  // Everything the terminal has shown after `quiet` more of reading.
-  std::string screen_after(std::chrono::milliseconds quiet) {
-    return screen_until("\x01", quiet, 1);
+  // Whether something typed waits to be read, as polling hands on what was typed.
+  bool typed_unread() const {
+    pollfd ready{terminal_, POLLIN, 0};
+    return poll(&ready, 1, 0) == 1;
   }
   termios modes() const {
     termios now{};
@@ -108,6 +118,16 @@ class Terminal {
   }
 
  private:
+  // Takes what the terminal shows within `wait_ms`; whether there was anything.
+  bool take(int wait_ms) {
+    pollfd ready{controller_, POLLIN, 0};
+    if (poll(&ready, 1, wait_ms) != 1) return false;
+    char chunk[512];
+    const ssize_t got = read(controller_, chunk, sizeof chunk);
+    if (got <= 0) return false;
+    screen_.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
   int count(std::string_view wanted) const {
     int found = 0;
     for (std::size_t at = screen_.find(wanted); at != std::string::npos;
@@ -126,19 +146,70 @@ bool same_modes(const termios& a, const termios& b) {
          a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
+// The pause's mode: keys one at a time, unechoed.
 bool in_pause_mode(const termios& modes) {
-  return (modes.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+  return (modes.c_lflag & (ICANON | ECHO)) == 0;
 }
 
-// Whether the child stops within `limit`.
-bool stops(pid_t child, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    int raw = 0;
-    if (waitpid(child, &raw, WNOHANG | WUNTRACED) == child) return WIFSTOPPED(raw);
-    std::this_thread::sleep_for(2ms);
+// Whether the program waits for a key: asleep, with the terminal in the pause's mode and
+// nothing typed for it to read.
+bool waits_for_a_key(pid_t child, const Terminal& terminal) {
+  return state_of(child) == 'S' && in_pause_mode(terminal.modes()) && !terminal.typed_unread();
+}
+
+// Ends a program that a test which failed on the way left running, so that the test ends
+// at once rather than wait for it.
+class EndedAfterwards {
+ public:
+  explicit EndedAfterwards(pid_t child) : child_(child) {}
+  ~EndedAfterwards() {
+    if (waitpid(child_, nullptr, WNOHANG) != 0) return;  // ended and waited for
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
   }
-  return false;
+  EndedAfterwards(const EndedAfterwards&) = delete;
+  EndedAfterwards& operator=(const EndedAfterwards&) = delete;
+
+ private:
+  pid_t child_;
+};
+
+// Whether the program comes to rest, asleep, stopped or ended, as each of its runs does
+// between the keys and signals a test gives it.
+bool comes_to_rest(pid_t child) {
+  return comes_to([&] {
+    const char state = state_of(child);
+    return state == 'S' || state == 'T' || state == 'Z' || state == '?';
+  });
+}
+
+// Whether the program, once it has shown its prompt, comes to wait for a key: it comes to
+// rest, and what it rests in is the wait for a key.
+bool comes_to_wait_for_a_key(pid_t child, const Terminal& terminal) {
+  return comes_to_rest(child) && waits_for_a_key(child, terminal);
+}
+
+// The program's status once it has ended without waiting for a key; nothing if it waits for
+// one, in which case it is ended.
+std::optional<int> ends_without_a_key(pid_t child, const Terminal& terminal) {
+  (void)comes_to([&] { return state_of(child) == 'Z' || waits_for_a_key(child, terminal); });
+  if (state_of(child) != 'Z') kill(child, SIGKILL);
+  const std::optional<int> status = finish(child);
+  return status == 128 + SIGKILL ? std::nullopt : status;
+}
+
+// Whether the program comes to a stop: 'T', as the system shows a stopped process.
+bool comes_to_a_stop(pid_t process) {
+  return comes_to([&] {
+           const char state = state_of(process);
+           return state == 'T' || state == 'Z' || state == '?';
+         }) &&
+         state_of(process) == 'T';
+}
+
+// Whether the program, continued, comes to sleep rather than to a stop.
+bool comes_to_sleep(pid_t process) {
+  return comes_to_rest(process) && state_of(process) == 'S';
 }
 
 const std::string board =
@@ -160,27 +231,22 @@ struct PauseCase {
   bool output_on_terminal = false;
   std::string prompt_after{};  // what the screen shows right before the prompt
   std::vector<std::string> args{};
+  std::string term = "xterm-256color";  // the terminal's kind, as TERM names it
+  // The terminal is the program's controlling terminal, the program in front, so that the
+  // terminal's signal keys reach it.
+  bool controlling = false;
 };
 
-// Whether the terminal comes to be in the modes `wanted` says within `limit`: a loaded
-// machine may take its time.
-template <typename Wanted>
-bool comes_to(const Terminal& terminal, Wanted wanted, std::chrono::milliseconds limit = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!wanted(terminal.modes())) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
+// Whether the pause asks the terminal of that kind for bracketed paste.
+bool asks_for_paste(const PauseCase& c) {
+  return !c.term.empty() && c.term != "dumb";
 }
 
-// What the screen shows from the last prompt on: the prompt, then only the line end that
-// closes the pause.
+// What the screen shows from the last prompt on: the prompt, then only what closes the pause.
 std::string from_last_prompt(const std::string& screen) {
   const std::size_t at = screen.rfind(prompt);
   return at == std::string::npos ? screen : screen.substr(at);
 }
-const std::string prompt_and_line_end = std::string(prompt) + "\r\n";
 
 class PauseOnTerminalTest : public testing::TestWithParam<PauseCase> {
  protected:
@@ -191,27 +257,61 @@ class PauseOnTerminalTest : public testing::TestWithParam<PauseCase> {
   }
 };
 
+// Starts the program of the case on the terminal.
+pid_t start(const PauseCase& c, const Terminal& terminal, int out, int err) {
+  const std::vector<std::string> environment = {"TERM=" + c.term};
+  if (c.controlling) {
+    const std::string path = terminal.path();
+    return testing_support::spawn_prepared(
+        c.program,
+        [&] {
+          setsid();
+          const int tty = open(path.c_str(), O_RDWR);  // the session's controlling terminal
+          dup2(tty, 0);
+          dup2(c.output_on_terminal ? tty : out, 1);
+          dup2(err, 2);
+          close(tty);
+          setenv("TERM", c.term.c_str(), 1);
+        },
+        c.args);
+  }
+  if (c.signal == 32 || c.signal == 33) {
+    // Started as a shell starts it: posix_spawn would leave signals 32 and 33 ignored.
+    return testing_support::spawn_prepared(c.program, [&] {
+      dup2(terminal.fd(), 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      setenv("TERM", c.term.c_str(), 1);
+    });
+  }
+  const bool no_shell = c.during == During::stop_without_shell;
+  return spawn(c.program, terminal.fd(), c.output_on_terminal ? terminal.fd() : out, err,
+               {.args = c.args,
+                .own_process_group = !no_shell,
+                .new_session = no_shell,
+                .environment = environment});
+}
+
 TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
   const PauseCase& c = GetParam();
   Terminal terminal;
   TempFile out, err;
   const termios before = terminal.modes();
+  const std::string shown_prompt = (asks_for_paste(c) ? paste_on : "") + prompt;
+  const std::string closing = prompt + (asks_for_paste(c) ? paste_off : "") + "\r\n";
 
-  const bool no_shell = c.during == During::stop_without_shell;
-  const pid_t child =
-      spawn(c.program, terminal.fd(), c.output_on_terminal ? terminal.fd() : out.fd(), err.fd(),
-            {.args = c.args, .own_process_group = !no_shell, .new_session = no_shell});
+  const pid_t child = start(c, terminal, out.fd(), err.fd());
   terminal.type(c.typed);
-  std::string screen = terminal.screen_until(prompt, 10s);
-  ASSERT_NE(screen.find(prompt), std::string::npos) << screen;
+  std::string screen = terminal.screen_until(prompt);
+  ASSERT_NE(screen.find(shown_prompt), std::string::npos) << screen;
   if (!c.prompt_after.empty()) {
-    EXPECT_NE(screen.find(c.prompt_after + std::string(prompt)), std::string::npos) << screen;
+    EXPECT_NE(screen.find(c.prompt_after + shown_prompt), std::string::npos) << screen;
   }
 
   // Waiting, unechoed, for a key after the prompt, whatever was typed before it; the output
   // is complete and the prompt is not in it.
-  EXPECT_TRUE(comes_to(terminal, in_pause_mode));
-  EXPECT_FALSE(wait_for(child, 200ms).has_value());
+  EXPECT_TRUE(comes_to_wait_for_a_key(child, terminal));
+  EXPECT_NE(terminal.modes().c_lflag & ISIG, 0u) << "the signal keys taken for keys";
   if (!c.output_on_terminal) {
     const std::string written = read_all(out.fd()) + read_all(err.fd());
     EXPECT_EQ(written.find("Press"), std::string::npos);
@@ -220,9 +320,9 @@ TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
 
   if (c.during == During::signal) {
     kill(child, c.signal);
-    EXPECT_EQ(finish(child, 10s), 128 + c.signal);
+    EXPECT_EQ(finish(child), 128 + c.signal);
     EXPECT_TRUE(same_modes(before, terminal.modes()));
-    EXPECT_EQ(from_last_prompt(terminal.screen_after(200ms)), prompt_and_line_end);
+    EXPECT_EQ(from_last_prompt(terminal.screen_now()), closing);
     return;
   }
   if (c.during == During::stop_and_continue) {
@@ -230,9 +330,11 @@ TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
     // while stopped. Either way, continued, the pause shows its prompt again.
     const int stop = c.signal != 0 ? c.signal : SIGTSTP;
     kill(child, stop);
-    ASSERT_TRUE(stops(child, 10s));
+    ASSERT_TRUE(comes_to_a_stop(child));
     if (stop == SIGTSTP) {
       EXPECT_TRUE(same_modes(before, terminal.modes())) << "while stopped";
+      EXPECT_NE(terminal.screen_now().find(prompt + paste_off), std::string::npos)
+          << "bracketed paste left on while stopped";
     }
     kill(child, SIGCONT);
   }
@@ -241,16 +343,15 @@ TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
     kill(child, SIGTSTP);
   }
   if (c.during == During::stop_and_continue || c.during == During::stop_without_shell) {
-    screen = terminal.screen_until(prompt, 10s, 2);
+    screen = terminal.screen_until(prompt, 2);
     EXPECT_NE(screen.find(prompt), screen.rfind(prompt)) << "the prompt again: " << screen;
-    EXPECT_TRUE(comes_to(terminal, in_pause_mode)) << "continued";
-    EXPECT_FALSE(wait_for(child, 200ms).has_value());
+    EXPECT_TRUE(comes_to_wait_for_a_key(child, terminal)) << "continued";
   }
 
   terminal.type(c.key + c.after);
-  EXPECT_EQ(finish(child, 10s), c.status);
+  EXPECT_EQ(finish(child), c.status);
   EXPECT_TRUE(same_modes(before, terminal.modes()));
-  EXPECT_EQ(from_last_prompt(terminal.screen_after(200ms)), prompt_and_line_end);
+  EXPECT_EQ(from_last_prompt(terminal.screen_now()), closing);
   EXPECT_EQ(terminal.unread(), c.after);
 }
 
@@ -288,11 +389,16 @@ INSTANTIATE_TEST_SUITE_P(
                     PauseCase{.name = "prompt_right_after_the_echo_when_output_went_elsewhere",
                               .program = "admitlist",
                               .typed = "0 5\n",
-                              .prompt_after = "0 5\r\n"}),
+                              .prompt_after = "0 5\r\n"},
+                    // A terminal that says it is dumb, or says nothing, is not asked for
+                    // bracketed paste, which it would show.
+                    PauseCase{.name = "a_dumb_terminal", .term = "dumb"},
+                    PauseCase{.name = "a_terminal_of_no_kind", .term = ""}),
     CaseName{});
 
 // A key that sends several bytes is one key: what is typed right after it stays for the
-// shell. Ctrl-S and Ctrl-Q, which a terminal otherwise takes for itself, are keys too.
+// shell. Ctrl-S and Ctrl-Q, which a terminal otherwise takes for itself, are keys too, and so
+// is a paste, of any length, whatever it holds.
 PauseCase one_key(std::string name, std::string key) {
   return {.name = std::move(name), .key = std::move(key), .after = "ls\n"};
 }
@@ -310,8 +416,28 @@ INSTANTIATE_TEST_SUITE_P(
                     one_key("a_letter_of_two_bytes", "\xc3\xa9"),
                     one_key("a_letter_of_three_bytes", "\xe2\x82\xac"),
                     one_key("a_letter_of_four_bytes", "\xf0\x9f\x99\x82"),
-                    one_key("ctrl_s", "\x13"), one_key("ctrl_q", "\x11")),
+                    one_key("ctrl_s", "\x13"), one_key("ctrl_q", "\x11"),
+                    one_key("a_paste_of_lines", paste_start + "AAAA\rtouch x\rBBBB" + paste_end),
+                    one_key("a_paste_of_escape_sequences",
+                            paste_start + "\x1b[A\x1b[201\x1b\x1b[20" + paste_end),
+                    one_key("a_long_paste", paste_start + std::string(3000, 'y') + paste_end),
+                    one_key("a_key_like_the_start_of_a_paste", "\x1b[2001~"),
+                    one_key("an_empty_paste", paste_start + paste_end)),
     CaseName{});
+
+// The terminal's signal keys act as at a shell's read: Ctrl-C interrupts, Ctrl-\ quits, each
+// with the terminal as it was and the status 128 plus the signal. Nothing typed is left.
+PauseCase signal_key(std::string name, std::string key, int signal_number) {
+  return {.name = std::move(name),
+          .status = 128 + signal_number,
+          .key = std::move(key),
+          .controlling = true};
+}
+
+INSTANTIATE_TEST_SUITE_P(SignalKeys, PauseOnTerminalTest,
+                         testing::Values(signal_key("ctrl_c", "\x03", SIGINT),
+                                         signal_key("ctrl_backslash", "\x1c", SIGQUIT)),
+                         CaseName{});
 
 // Every signal whose default action ends a program: during the pause, it gives the terminal
 // back first, then ends the program as it would have.
@@ -321,10 +447,12 @@ PauseCase ended_by(int signal_number) {
   // emulator may keep the last for itself.
   if (signal_number == SIGRTMIN) {
     name += "rtmin";
-  } else {
-    const std::string_view abbreviation = sigabbrev_np(signal_number);
-    std::transform(abbreviation.begin(), abbreviation.end(), std::back_inserter(name),
+  } else if (const char* abbreviation = sigabbrev_np(signal_number); abbreviation != nullptr) {
+    const std::string_view letters = abbreviation;
+    std::transform(letters.begin(), letters.end(), std::back_inserter(name),
                    [](char c) { return static_cast<char>(std::tolower(c)); });
+  } else {
+    name = "ended_by_signal_" + std::to_string(signal_number);
   }
   return {.name = name,
           .status = 128 + signal_number,
@@ -333,10 +461,12 @@ PauseCase ended_by(int signal_number) {
 }
 
 std::vector<PauseCase> ending_signals() {
-  const std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
-                                    SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
-                                    SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                                    SIGPROF, SIGPOLL, SIGPWR,    SIGSYS,  SIGRTMIN};
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                              SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                              SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                              SIGPROF, SIGPOLL, SIGPWR,    SIGSYS,  SIGRTMIN};
+  // Signals 32 and 33, which the C library keeps for itself; an emulator keeps them too.
+  if (std::string_view(LAUNCHER).empty()) signals.insert(signals.end(), {32, 33});
   std::vector<PauseCase> cases(signals.size());
   std::transform(signals.begin(), signals.end(), cases.begin(), ended_by);
   return cases;
@@ -344,6 +474,88 @@ std::vector<PauseCase> ending_signals() {
 
 INSTANTIATE_TEST_SUITE_P(PauseEnds, PauseOnTerminalTest, testing::ValuesIn(ending_signals()),
                          CaseName{});
+
+// Signals 32 and 33 the program was started with ignored, as posix_spawn starts every
+// program, stay ignored during the pause: a key ends it as before.
+TEST(Pause, IgnoredSignals32And33StayIgnored) {
+  if (!std::string_view(LAUNCHER).empty()) GTEST_SKIP() << "the emulator keeps them for itself";
+  Terminal terminal;
+  TempFile out, err;
+  const termios before = terminal.modes();
+  const pid_t child =
+      spawn("meanboard", terminal.fd(), out.fd(), err.fd(), {.environment = {"TERM=dumb"}});
+  const EndedAfterwards ended(child);
+  terminal.type(board);
+  ASSERT_NE(terminal.screen_until(prompt).find(prompt), std::string::npos);
+  ASSERT_TRUE(comes_to_wait_for_a_key(child, terminal));
+  // A signal the program handles wakes it, and it rests again once handled.
+  for (const int signal_number : {32, 33}) {
+    kill(child, signal_number);
+    ASSERT_TRUE(comes_to_wait_for_a_key(child, terminal)) << signal_number;
+  }
+  EXPECT_EQ(from_last_prompt(terminal.screen_now()), prompt) << "taken down";
+  terminal.type("Q");
+  EXPECT_EQ(finish(child), 0);
+  EXPECT_TRUE(same_modes(before, terminal.modes()));
+}
+
+// A hang-up the program was started with ignored, as under nohup, stays ignored during the
+// pause: a key ends it as before.
+TEST(Pause, AnIgnoredHangUpStaysIgnored) {
+  Terminal terminal;
+  TempFile out, err;
+  const termios before = terminal.modes();
+  const pid_t child = testing_support::spawn_prepared("meanboard", [&] {
+    signal(SIGHUP, SIG_IGN);
+    dup2(terminal.fd(), 0);
+    dup2(out.fd(), 1);
+    dup2(err.fd(), 2);
+  });
+  terminal.type(board);
+  ASSERT_NE(terminal.screen_until(prompt).find(prompt), std::string::npos);
+  ASSERT_TRUE(comes_to_wait_for_a_key(child, terminal));
+  kill(child, SIGHUP);
+  // Still waiting once the hang-up has come and gone: a signal pending shows in the state.
+  EXPECT_TRUE(comes_to_wait_for_a_key(child, terminal));
+  terminal.type("Q");
+  EXPECT_EQ(finish(child), 0);
+  EXPECT_TRUE(same_modes(before, terminal.modes()));
+}
+
+// Output into a pipe may be read by a program on the same terminal, a pager say: the program
+// does not pause then, neither showing a prompt nor taking a key or changing the terminal.
+// A socket is read as a pipe is.
+class PauseOutputTest : public testing::TestWithParam<bool> {};
+
+TEST_P(PauseOutputTest, NoneWhenTheOutputGoesToAPipe) {
+  const bool socket = GetParam();
+  Terminal terminal;
+  TempFile err;
+  const termios before = terminal.modes();
+  int ends[2];
+  ASSERT_EQ(
+      socket ? socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) : pipe2(ends, O_CLOEXEC),
+      0);
+  const pid_t child = spawn("meanboard", terminal.fd(), ends[1], err.fd());
+  close(ends[1]);
+  const std::string ahead = "typed ahead\n";
+  terminal.type(board + ahead);
+  std::string result;
+  char chunk[512];
+  for (ssize_t got; (got = read(ends[0], chunk, sizeof chunk)) > 0;)
+    result.append(chunk, static_cast<std::size_t>(got));
+  close(ends[0]);
+  EXPECT_EQ(ends_without_a_key(child, terminal), 0);
+  EXPECT_EQ(result.substr(0, 15), "10-10-10-10-10.");
+  EXPECT_EQ(terminal.screen_now().find(prompt), std::string::npos);
+  EXPECT_TRUE(same_modes(before, terminal.modes()));
+  EXPECT_EQ(terminal.unread(), ahead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pause, PauseOutputTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) {
+                           return std::string(p.param ? "socket" : "pipe");
+                         });
 
 // Starts the program as a shell starts `program &` with SIGTTIN ignored: in a session whose
 // controlling terminal is `terminal`, in a process group other than the terminal's
@@ -378,10 +590,10 @@ TEST(Pause, ABackgroundJobLeavesTheTerminalAlone) {
   TempFile out, err;
   const termios before = terminal.modes();
   const pid_t leader = spawn_in_background("meanboard", terminal.fd(), out.fd(), err.fd());
-  EXPECT_EQ(finish(leader, 5s), 1);
+  EXPECT_EQ(finish(leader), 1);
   EXPECT_EQ(read_all(err.fd()), "meanboard: read error: Input/output error\n");
   EXPECT_TRUE(same_modes(before, terminal.modes()));
-  EXPECT_EQ(terminal.screen_after(200ms).find(prompt), std::string::npos);
+  EXPECT_EQ(terminal.screen_now().find(prompt), std::string::npos);
 }
 
 // A background job that has not read its terminal, as a job that never needs its input,
@@ -393,16 +605,18 @@ TEST(Pause, ABackgroundJobThatReadNothingLeavesTheTerminalAlone) {
   setenv("FRAME_PROBE", "nothing", 1);
   const pid_t leader = spawn_in_background(FRAME_PROBE, terminal.fd(), out.fd(), err.fd());
   unsetenv("FRAME_PROBE");
-  EXPECT_EQ(finish(leader, 5s), 0);
+  EXPECT_EQ(finish(leader), 0);
   EXPECT_TRUE(same_modes(before, terminal.modes()));
-  EXPECT_EQ(terminal.screen_after(200ms).find(prompt), std::string::npos);
+  EXPECT_EQ(terminal.screen_now().find(prompt), std::string::npos);
 }
 
 // A key pressed the moment the prompt appears ends the pause, however slowly the program
-// runs: the pause's mode is set before the prompt is shown, never after.
+// runs: the pause's mode is set before the prompt is shown, never after. The key is lost when
+// the program waits for a key with the key already taken from the terminal; a program that
+// is merely slow is waited for.
 TEST(Pause, AKeyTheMomentThePromptAppearsEndsIt) {
   // Fewer rounds under an emulator, where each start takes a tenth of a second or more.
-  const int rounds = std::string_view(LAUNCHER).empty() ? 200 : 25;
+  const int rounds = std::string_view(LAUNCHER).empty() ? 64 : 16;
   for (int round = 0; round < rounds; ++round) {
     Terminal terminal;
     TempFile out, err;
@@ -413,29 +627,17 @@ TEST(Pause, AKeyTheMomentThePromptAppearsEndsIt) {
       dup2(err.fd(), 2);
     });
     terminal.type(board);
-    terminal.screen_until("Press", 10s);
+    terminal.screen_until("Press");
     terminal.type("Q");
-    ASSERT_EQ(finish(child, 10s), 0) << "round " << round;
+    // Lost, seen twice over: waiting with nothing typed, its key gone.
+    int seen_lost = 0;
+    ASSERT_TRUE(comes_to([&] {
+      seen_lost = waits_for_a_key(child, terminal) ? seen_lost + 1 : 0;
+      return state_of(child) == 'Z' || seen_lost == 2;
+    }));
+    ASSERT_EQ(seen_lost, 0) << "round " << round << ": the key was lost";
+    ASSERT_EQ(finish(child), 0) << "round " << round;
   }
-}
-
-// The state of a process as the system shows it: 'T' when stopped.
-char state_of(pid_t process) {
-  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const std::size_t after_name = line.rfind(')');
-  return after_name == std::string::npos || after_name + 2 >= line.size() ? '?'
-                                                                          : line[after_name + 2];
-}
-
-bool comes_to_a_stop(pid_t process, std::chrono::milliseconds limit = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (state_of(process) != 'T') {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
 }
 
 // A shell for one job: a session whose controlling terminal is `terminal`, the program a
@@ -491,9 +693,12 @@ class JobShell {
     if (read(reports_, &job_, sizeof job_) != sizeof job_) throw std::runtime_error("no job");
   }
   ~JobShell() {
-    close(commands_);
+    if (commands_ >= 0) {  // not ended: a test that failed on the way
+      kill(job_, SIGKILL);
+      close(commands_);
+    }
     close(reports_);
-    (void)finish(leader_, 1s);
+    (void)finish(leader_);
   }
   JobShell(const JobShell&) = delete;
   JobShell& operator=(const JobShell&) = delete;
@@ -505,7 +710,7 @@ class JobShell {
   std::optional<int> end() {
     close(commands_);
     commands_ = -1;
-    return finish(leader_, 10s);
+    return finish(leader_);
   }
 
  private:
@@ -521,6 +726,32 @@ class JobShell {
   int reports_ = -1;
 };
 
+// Ctrl-Z during the pause stops the program as the terminal stops any job, the terminal as
+// it was while stopped; fg continues it, and it pauses as before.
+TEST(Pause, CtrlZStopsItAndFgContinuesIt) {
+  Terminal terminal;
+  TempFile out, err;
+  const termios before = terminal.modes();
+  JobShell shell(terminal, out.fd(), err.fd());
+  terminal.type(board);
+  ASSERT_NE(terminal.screen_until(prompt).find(prompt), std::string::npos);
+  ASSERT_TRUE(comes_to_wait_for_a_key(shell.job(), terminal));
+
+  terminal.type("\x1a");
+  ASSERT_TRUE(comes_to_a_stop(shell.job()));
+  EXPECT_TRUE(same_modes(before, terminal.modes()));
+  shell.to_back();
+  shell.to_front();
+  kill(shell.job(), SIGCONT);
+  const std::string in_front = terminal.screen_until(prompt, 2);
+  EXPECT_NE(in_front.find(prompt), in_front.rfind(prompt)) << "the prompt again: " << in_front;
+  EXPECT_TRUE(comes_to_wait_for_a_key(shell.job(), terminal));
+  terminal.type("Q");
+  EXPECT_EQ(shell.end(), 0);
+  EXPECT_TRUE(same_modes(before, terminal.modes()));
+  EXPECT_EQ(terminal.unread(), "");
+}
+
 // Stopped during the pause (Ctrl-Z), then continued in the background (bg): the program
 // leaves the terminal to the shell, shows nothing and stops again, until it is in front
 // (fg), where it pauses as before.
@@ -530,8 +761,8 @@ TEST(Pause, ContinuedInTheBackgroundItWaitsToBeInFront) {
   const termios before = terminal.modes();
   JobShell shell(terminal, out.fd(), err.fd());
   terminal.type(board);
-  ASSERT_NE(terminal.screen_until(prompt, 10s).find(prompt), std::string::npos);
-  ASSERT_TRUE(comes_to(terminal, in_pause_mode));
+  ASSERT_NE(terminal.screen_until(prompt).find(prompt), std::string::npos);
+  ASSERT_TRUE(comes_to_wait_for_a_key(shell.job(), terminal));
 
   kill(shell.job(), SIGTSTP);
   ASSERT_TRUE(comes_to_a_stop(shell.job()));
@@ -539,15 +770,15 @@ TEST(Pause, ContinuedInTheBackgroundItWaitsToBeInFront) {
   shell.to_back();
   kill(shell.job(), SIGCONT);
   EXPECT_TRUE(comes_to_a_stop(shell.job())) << "stopped again, by the terminal";
-  const std::string screen = terminal.screen_after(300ms);
+  const std::string screen = terminal.screen_now();
   EXPECT_EQ(screen.find(prompt), screen.rfind(prompt)) << "a prompt from behind: " << screen;
   EXPECT_TRUE(same_modes(before, terminal.modes()));
 
   shell.to_front();
   kill(shell.job(), SIGCONT);
-  const std::string in_front = terminal.screen_until(prompt, 10s, 2);
+  const std::string in_front = terminal.screen_until(prompt, 2);
   EXPECT_NE(in_front.find(prompt), in_front.rfind(prompt)) << "the prompt again: " << in_front;
-  EXPECT_TRUE(comes_to(terminal, in_pause_mode));
+  EXPECT_TRUE(comes_to_wait_for_a_key(shell.job(), terminal));
   terminal.type("Q");
   EXPECT_EQ(shell.end(), 0);
   EXPECT_TRUE(same_modes(before, terminal.modes()));
@@ -561,8 +792,8 @@ TEST(Pause, ContinuedInTheBackgroundUnstoppableItLeavesTheTerminalAlone) {
   TempFile out, err;
   JobShell shell(terminal, out.fd(), err.fd(), true);
   terminal.type(board);
-  ASSERT_NE(terminal.screen_until(prompt, 10s).find(prompt), std::string::npos);
-  ASSERT_TRUE(comes_to(terminal, in_pause_mode));
+  ASSERT_NE(terminal.screen_until(prompt).find(prompt), std::string::npos);
+  ASSERT_TRUE(comes_to_wait_for_a_key(shell.job(), terminal));
 
   kill(shell.job(), SIGTSTP);
   ASSERT_TRUE(comes_to_a_stop(shell.job()));
@@ -571,19 +802,19 @@ TEST(Pause, ContinuedInTheBackgroundUnstoppableItLeavesTheTerminalAlone) {
   termios shell_modes = terminal.modes();
   shell_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   ASSERT_EQ(tcsetattr(terminal.fd(), TCSANOW, &shell_modes), 0);
-  const std::string shown = terminal.screen_after(100ms);
+  const std::string shown = terminal.screen_now();
   kill(shell.job(), SIGCONT);
-  EXPECT_FALSE(comes_to_a_stop(shell.job(), 300ms));
+  EXPECT_TRUE(comes_to_sleep(shell.job())) << "stopped from behind";
   // Stopped and continued again from behind, it still keeps off the terminal.
   kill(shell.job(), SIGTSTP);
   EXPECT_TRUE(comes_to_a_stop(shell.job()));
   kill(shell.job(), SIGCONT);
-  EXPECT_FALSE(comes_to_a_stop(shell.job(), 300ms));
+  EXPECT_TRUE(comes_to_sleep(shell.job())) << "stopped from behind";
   terminal.type("ls\n");
   EXPECT_EQ(shell.end(), 0);
   EXPECT_TRUE(same_modes(shell_modes, terminal.modes()));
   EXPECT_EQ(terminal.unread(), "ls\n");
-  EXPECT_EQ(terminal.screen_after(200ms), shown) << "shown from behind";
+  EXPECT_EQ(terminal.screen_now(), shown) << "shown from behind";
 }
 
 // The terminal goes away during the pause: its window closed, or hung up. Reads then find
@@ -595,14 +826,14 @@ TEST(Pause, EndsWhenTheTerminalGoesAway) {
     TempFile out, err;
     const pid_t child = spawn("meanboard", terminal.fd(), out.fd(), err.fd());
     terminal.type(board);
-    ASSERT_NE(terminal.screen_until(prompt, 10s).find(prompt), std::string::npos);
-    ASSERT_TRUE(comes_to(terminal, in_pause_mode));
+    ASSERT_NE(terminal.screen_until(prompt).find(prompt), std::string::npos);
+    ASSERT_TRUE(comes_to_wait_for_a_key(child, terminal));
     if (hung_up) {
       if (ioctl(terminal.fd(), TIOCVHANGUP) != 0) GTEST_SKIP() << "cannot hang up a terminal";
     } else {
       terminal.close_window();
     }
-    EXPECT_EQ(finish(child, 10s), 0);
+    EXPECT_EQ(finish(child), 0);
   }
 }
 
@@ -672,24 +903,24 @@ TEST_P(PauseAsAnotherUserTest, PromptsWhereverTheTerminalCanBeWritten) {
     close(tty);
     dup2(out.fd(), 1);
     dup2(err.fd(), 2);
+    setenv("TERM", "dumb", 1);
     AnotherUser::become();
   });
   const std::string ahead = "typed ahead\n";
   terminal.type(board + ahead);
   if (!c.pauses) {
-    EXPECT_EQ(finish(child, 10s), 0);
-    EXPECT_EQ(terminal.screen_after(200ms).find(prompt), std::string::npos);
+    EXPECT_EQ(ends_without_a_key(child, terminal), 0);
+    EXPECT_EQ(terminal.screen_now().find(prompt), std::string::npos);
     EXPECT_EQ(terminal.unread(), ahead);
     EXPECT_TRUE(same_modes(before, terminal.modes()));
     return;
   }
-  ASSERT_NE(terminal.screen_until(prompt, 10s).find(prompt), std::string::npos);
-  EXPECT_TRUE(comes_to(terminal, in_pause_mode));
-  EXPECT_FALSE(wait_for(child, 200ms).has_value());
+  ASSERT_NE(terminal.screen_until(prompt).find(prompt), std::string::npos);
+  EXPECT_TRUE(comes_to_wait_for_a_key(child, terminal));
   terminal.type("Q");
-  EXPECT_EQ(finish(child, 10s), 0);
+  EXPECT_EQ(finish(child), 0);
   EXPECT_EQ(read_all(err.fd()), "");
-  EXPECT_EQ(from_last_prompt(terminal.screen_after(200ms)), prompt_and_line_end);
+  EXPECT_EQ(from_last_prompt(terminal.screen_now()), prompt + "\r\n");
   EXPECT_TRUE(same_modes(before, terminal.modes()));
 }
 
@@ -709,7 +940,7 @@ TEST(Pause, ReturnsAtOnceWhenInputIsNotATerminal) {
   close(pipe_ends[1]);
   const pid_t child = spawn("meanboard", pipe_ends[0], out.fd(), err.fd());
   close(pipe_ends[0]);
-  EXPECT_EQ(finish(child, 10s), 1);
+  EXPECT_EQ(finish(child), 1);
   EXPECT_EQ(read_all(out.fd()), "");
   EXPECT_EQ(read_all(err.fd()), "meanboard: line 1: expected a whole number, found \"x\"\n");
 }

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -149,7 +151,9 @@ std::optional<int> wait_for(pid_t child, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     int raw = 0;
-    if (waitpid(child, &raw, WNOHANG) == child) return decode(raw);
+    const pid_t ended = waitpid(child, &raw, WNOHANG);
+    if (ended == child) return decode(raw);
+    if (ended < 0) return std::nullopt;  // no child of this process, or one waited for already
     if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -162,6 +166,24 @@ std::optional<int> finish(pid_t child, std::chrono::milliseconds limit) {
     waitpid(child, nullptr, 0);
   }
   return status;
+}
+
+char state_of(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t after_name = line.rfind(')');
+  return after_name == std::string::npos || after_name + 2 >= line.size() ? '?'
+                                                                          : line[after_name + 2];
+}
+
+bool comes_to(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 std::string read_all(int fd) {
@@ -187,7 +209,7 @@ void hold(const TempFile& file, std::string_view input) {
 
 // The status of a run that must end.
 int ended(pid_t child, std::string_view program) {
-  const auto status = finish(child, std::chrono::seconds(30));
+  const auto status = finish(child);
   if (!status) throw std::runtime_error(std::string(program) + " did not end");
   return *status;
 }

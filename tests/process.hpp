@@ -53,7 +53,7 @@ std::string test_name(std::string_view program);
 
 // How a program is started beyond its standard streams.
 struct Launch {
-  std::vector<std::string> args;           // after the program's name
+  std::vector<std::string> args{};         // after the program's name
   bool own_process_group = false;          // as a shell starts a job, so that it can be stopped
   bool new_session = false;                // with no shell at all, as a daemon starts it
   std::vector<std::string> environment{};  // NAME=VALUE, beside the test's own
@@ -94,11 +94,23 @@ pid_t spawn(std::string_view program, int in, int out, int err, const Launch& la
 pid_t spawn_prepared(std::string_view program, const std::function<void()>& prepare,
                      const std::vector<std::string>& args = {});
 
+// How long a test waits for what must come, a program's end, a prompt, a mode: only a
+// program that hangs takes this long, however busy or emulated the machine. Tests wait for
+// states; none judges by the time a program takes.
+constexpr std::chrono::milliseconds patience = std::chrono::minutes(5);
+
 // The status of the child once it has ended, or nothing if it is still running after `limit`.
-std::optional<int> wait_for(pid_t child, std::chrono::milliseconds limit);
+std::optional<int> wait_for(pid_t child, std::chrono::milliseconds limit = patience);
 
 // As wait_for, but a child still running after `limit` is killed.
-std::optional<int> finish(pid_t child, std::chrono::milliseconds limit);
+std::optional<int> finish(pid_t child, std::chrono::milliseconds limit = patience);
+
+// The state of a process as the system shows it: 'R' running, 'S' asleep, 'T' stopped, ...;
+// '?' once it is gone.
+char state_of(pid_t process);
+
+// Whether `condition()` comes to hold, tried again until it does or `limit` has passed.
+bool comes_to(const std::function<bool()>& condition, std::chrono::milliseconds limit = patience);
 
 // Everything in the file behind the descriptor, from its start.
 std::string read_all(int fd);

@@ -128,7 +128,12 @@ std::vector<Case> meanboard_cases() {
       refused("a_letter_for_a_mark", "meanboard", "1 2 3 4\n5 6 7 8\n9 x7 1 1\n",
               "line 3: expected a whole number, found \"x7\""),
       refused("a_decimal_mark", "meanboard", "1 90.5 80 70\n" + low_rows,
-              "line 1: expected a whole number, found \".5\""),
+              "line 1: expected a whole number, found \"90.5\""),
+      // The last number of the input, glued to more, is refused as any other.
+      refused("a_decimal_mark_on_the_last_mark", "meanboard",
+              "7 90 85 80\n2 90 85 81\n3 100 100 99\n" + low_rows.substr(0, low_rows.size() - 3) +
+                  "10.9",
+              "line 10: expected a whole number, found \"10.9\""),
       refused(
           "a_mark_beyond_32_bits", "meanboard", "1 2 3 2147483648\n" + low_rows,
           "line 1: expected a whole number from -2147483648 to 2147483647, found \"2147483648\""),
@@ -191,7 +196,13 @@ std::vector<Case> crestgrid_cases() {
           refused("a_missing_height", "crestgrid", "2 2\n1 2\n3\n",
                   "line 3: expected a whole number, found end of input"),
           refused("a_height_that_is_not_whole", "crestgrid", "1 3\n1 2.5 3\n",
-                  "line 2: expected a whole number, found \".5\""),
+                  "line 2: expected a whole number, found \"2.5\""),
+          refused("the_last_height_glued_to_a_letter", "crestgrid", "1 2\n3 4x\n",
+                  "line 2: expected a whole number, found \"4x\""),
+          refused("a_side_glued_to_a_minus", "crestgrid", "12-3 4\n",
+                  "line 1: expected a whole number, found \"12-3\""),
+          refused("a_nul_after_the_digits", "crestgrid", std::string("1 1\n5\0", 6),
+                  "line 2: expected a whole number, found \"5\\x00\""),
           refused("a_height_beyond_32_bits", "crestgrid", "1 1 -2147483649",
                   "line 1: expected a whole number from -2147483648 to 2147483647, found "
                   "\"-2147483649\"")};
@@ -240,6 +251,16 @@ std::vector<Case> admitlist_cases() {
               "line 1: expected at most 999 patients, found 1000"),
       refused("a_count_refused_on_its_own_line_not_the_thresholds", "admitlist", "1000\n\n5.0\n",
               "line 1: expected at most 999 patients, found 1000"),
+      refused("the_last_rating_with_a_decimal_comma", "admitlist", "2 1.0\n1 5\n2 1,5\n",
+              "line 3: expected a real number, found \"1,5\""),
+      refused("a_rating_with_a_decimal_comma_before_more", "admitlist", "2 1.0\n1 1,5\n2 5\n",
+              "line 2: expected a real number, found \"1,5\""),
+      refused("a_hexadecimal_rating", "admitlist", "1 1.0\n1 0x10\n",
+              "line 2: expected a real number, found \"0x10\""),
+      refused("an_exponent_glued_to_a_letter", "admitlist", "1 1e5x\n",
+              "line 1: expected a real number, found \"1e5x\""),
+      refused("a_number_glued_to_a_letter", "admitlist", "1 1\n7é 5\n",
+              "line 2: expected a whole number, found \"7é\""),
       refused("threshold_not_a_number", "admitlist", "1 nan\n1 5\n",
               "line 1: expected a real number, found \"nan\""),
       refused("rating_infinite", "admitlist", "1 5\n1 inf\n",
@@ -292,6 +313,7 @@ std::vector<Case> helixmate_cases() {
            std::string("T\0G\n", 4)},
       Case{"empty_strand_prints_an_empty_line", "helixmate", "3\nA\n\nG\n", "T\n\nC\n"},
       Case{"text_after_the_count_is_no_strand", "helixmate", "1 ACGT more\nAT\n", "TA\n"},
+      Case{"text_glued_to_the_count_is_no_strand", "helixmate", "1ACGT\nAT\n", "TA\n"},
       Case{"crlf_line_ends", "helixmate", "2\r\nAC\r\nG T\r\n", "TG\nC A\n"},
       Case{"last_strand_without_line_end", "helixmate", "2\nAC\nGT", "TG\nCA\n"},
       Case{"zero_strands", "helixmate", "0", ""},
@@ -350,6 +372,7 @@ std::vector<Case> helixmate_stream_cases() {
       Case{"blanks_after_the_count_print_an_empty_line", "helixmate-stream", "1  \nAT\n", "\nTA\n"},
       Case{"an_empty_line_prints_nothing", "helixmate-stream", "3\nA\n\nG\n", "T\nC\n"},
       Case{"the_rest_of_the_count_line_is_converted", "helixmate-stream", "1 AC\nGT\n", "TG\nCA\n"},
+      Case{"text_glued_to_the_count_is_converted", "helixmate-stream", "1GA.\nAT\n", "CT\nTA\n"},
       Case{"zero_lines_still_reads_the_count_line", "helixmate-stream", "0 GGA", "CCT\n"},
       Case{"zero_lines_at_the_end_of_input", "helixmate-stream", "0", ""},
       Case{"negative_count_reads_no_line", "helixmate-stream", "-2\nAT\n", ""},
@@ -456,7 +479,7 @@ TEST_P(GivenAnotherWayTest, GivesTheSame) {
     ASSERT_EQ(pipe(never_written), 0);
     const pid_t child = testing_support::spawn(c.program, never_written[0], out.fd(), err.fd(),
                                                {.args = {file.path()}});
-    outcome.status = testing_support::finish(child, std::chrono::seconds(30)).value_or(-1);
+    outcome.status = testing_support::finish(child).value_or(-1);
     close(never_written[0]);
     close(never_written[1]);
     outcome.out = testing_support::read_all(out.fd());
@@ -506,7 +529,7 @@ TEST_P(StreamErrorTest, IsReportedWithStatusOne) {
   ASSERT_TRUE(in >= 0 && out >= 0);
   testing_support::TempFile err;
   const pid_t child = testing_support::spawn("meanboard", in, out, err.fd());
-  EXPECT_EQ(testing_support::finish(child, std::chrono::seconds(10)), 1);
+  EXPECT_EQ(testing_support::finish(child), 1);
   EXPECT_EQ(testing_support::read_all(err.fd()), c.err);
   close(in);
   close(out);
@@ -563,7 +586,7 @@ TEST_P(CommandLineTest, TakesItAsTheGnuToolsDo) {
       c.example_on_standard_input ? open(input.path().c_str(), O_RDONLY) : never_written[0];
   testing_support::TempFile out, err;
   const pid_t child = testing_support::spawn(program, in, out.fd(), err.fd(), launch);
-  const auto status = testing_support::finish(child, std::chrono::seconds(10));
+  const auto status = testing_support::finish(child);
   if (c.example_on_standard_input) close(in);
   close(never_written[0]);
   close(never_written[1]);
@@ -637,9 +660,27 @@ INSTANTIATE_TEST_SUITE_P(
                             {"no-such-file"},
                             Gives::failure,
                             "no-such-file: No such file or directory"},
-            CommandLineCase{"a_directory", {"/"}, Gives::failure, "read error: Is a directory"},
+            CommandLineCase{"a_directory", {"/"}, Gives::failure, "/: Is a directory"},
+            // Names as the GNU tools quote them: the message stays one line.
+            CommandLineCase{"an_empty_name", {""}, Gives::failure, "'': No such file or directory"},
+            CommandLineCase{"a_name_with_a_space_and_a_line_end",
+                            {"my\nmarks file"},
+                            Gives::failure,
+                            "'my'$'\\n''marks file': No such file or directory"},
+            CommandLineCase{"a_name_with_a_quote",
+                            {"it's"},
+                            Gives::failure,
+                            "\"it's\": No such file or directory"},
+            CommandLineCase{"a_name_beyond_ascii",
+                            {"é.txt"},
+                            Gives::failure,
+                            "é.txt: No such file or directory"},
             CommandLineCase{
                 "an_extra_operand", {"EXAMPLE", "more"}, Gives::misuse, "extra operand 'more'"},
+            CommandLineCase{"an_extra_operand_with_a_line_end",
+                            {"EXAMPLE", "a\nb"},
+                            Gives::misuse,
+                            "extra operand 'a\\nb'"},
             CommandLineCase{"an_unknown_long_option",
                             {"--frobnicate"},
                             Gives::misuse,

@@ -19,10 +19,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Reads from `fd` until `size` bytes have arrived, the pipe closes or `limit` passes.
-std::string read_until(int fd, std::size_t size, std::chrono::milliseconds limit) {
+// Reads from `fd` until `size` bytes have arrived or the pipe closes.
+std::string read_until(int fd, std::size_t size) {
   std::string got;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto deadline = std::chrono::steady_clock::now() + testing_support::patience;
   while (got.size() < size && std::chrono::steady_clock::now() < deadline) {
     pollfd ready{fd, POLLIN, 0};
     if (poll(&ready, 1, 20) != 1) continue;
@@ -51,12 +51,12 @@ TEST_P(StreamPipeTest, AnswersEachLineThroughAPipeBeforeTheNext) {
       {"3 GA\n", "CT\n"}, {"ACGT\n", "TGCA\n"}, {"xGx\n", "C\n"}, {"TTAC\n", "AATG\n"}};
   for (const auto& [line, answer] : exchanges) {
     ASSERT_EQ(write(to_program[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    EXPECT_EQ(read_until(from_program[0], answer.size(), 10s), answer) << "after " << line;
+    EXPECT_EQ(read_until(from_program[0], answer.size()), answer) << "after " << line;
   }
   close(to_program[1]);
-  EXPECT_EQ(read_until(from_program[0], 1, 1s), "");
+  EXPECT_EQ(read_until(from_program[0], 1), "") << "more than the answers";
   close(from_program[0]);
-  EXPECT_EQ(testing_support::finish(child, 10s), 0);
+  EXPECT_EQ(testing_support::finish(child), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HelixmateStream, StreamPipeTest,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pause.hpp"
+#include "quoting.hpp"
 #include "standard_streams.hpp"
 
 namespace console {
@@ -100,20 +101,21 @@ CommandLine read_command_line(int argc, const char* const* argv) {
     } else {
       const std::string_view arg = args[static_cast<std::size_t>(optind - 1)];
       if (arg.substr(0, 2) != "--") {
-        line.misuse = std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+        line.misuse =
+            "invalid option -- " + quoted_argument(std::string(1, static_cast<char>(optopt)));
       } else if (const std::size_t equals = arg.find('=');
                  equals != std::string_view::npos && optopt != 0) {
         line.misuse = std::string("option '--") + (optopt == 'h' ? "help" : "version") +
                       "' doesn't allow an argument";
       } else {
-        line.misuse = "unrecognized option '" + std::string(arg) + "'";
+        line.misuse = "unrecognized option " + quoted_argument(arg);
       }
     }
   }
   if (!line.asked.empty() || !line.misuse.empty()) return line;
   if (optind < argc) line.file = args[static_cast<std::size_t>(optind)];
   if (optind + 1 < argc) {
-    line.misuse = "extra operand '" + std::string(args[static_cast<std::size_t>(optind) + 1]) + "'";
+    line.misuse = "extra operand " + quoted_argument(args[static_cast<std::size_t>(optind) + 1]);
   }
   return line;
 }
@@ -182,10 +184,9 @@ int run(const Program& program, int argc, const char* const* argv) {
   StandardOutput sink;
   Output out(sink, output_buffer);
   Input in(source, input_buffer, &out);
-  const std::optional<Failure> failure =
-      source.open_error() != 0
-          ? Failure(0, std::string(line.file) + ": " + std::strerror(source.open_error()))
-          : failure_of(program.job, in, out);
+  const std::optional<Failure> failure = source.open_error() != 0
+                                             ? Failure(0, source.read_failure(source.open_error()))
+                                             : failure_of(program.job, in, out);
   if (failure) {
     // What a program that writes as it reads wrote for earlier input stays written, before
     // the refusal; if it cannot be written, that is reported after the refusal.
@@ -200,8 +201,11 @@ int run(const Program& program, int argc, const char* const* argv) {
   }
   source.give_back(in.unread());
   // A terminal that could not be read is none to wait on; a named file that could not be read
-  // leaves it as it was.
-  if (named || !source.failed()) closing_pause(sink.left_inside_line_on_input_terminal());
+  // leaves it as it was. Output into a pipe may be read by a program on the same terminal, a
+  // pager say, whose keys the pause would take and whose modes it would leave behind.
+  if ((named || !source.failed()) && !sink.to_pipe()) {
+    closing_pause(sink.left_inside_line_on_input_terminal());
+  }
   return failure ? failure->status() : 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "console/failure.hpp"
 #include "console/output.hpp"
+#include "quoting.hpp"
 
 namespace console {
 namespace {
@@ -39,11 +40,6 @@ constexpr std::int64_t exponent_cap = std::int64_t{1} << 60;
 constexpr std::int64_t largest_magnitude = 39;
 constexpr std::int64_t smallest_magnitude = -46;
 
-// Out of the readers' way: failures are rare, and their messages long to build.
-[[noreturn, gnu::cold]] void read_failed(int error) {
-  throw Failure(0, std::string("read error: ") + std::strerror(error));
-}
-
 // The end of the run of '0' bytes from `at`: eight at a time while they last.
 char* zeros_end(char* at, char* end) {
   constexpr std::uint64_t eight_zeros = 0x3030303030303030;
@@ -52,6 +48,11 @@ char* zeros_end(char* at, char* end) {
     if (eight != eight_zeros) break;
   }
   return std::find_if(at, end, [](char c) { return c != '0'; });
+}
+
+// Out of the readers' way: failures are rare, and their messages long to build.
+[[noreturn, gnu::cold]] void read_failed(const Source& source, int error) {
+  throw Failure(0, source.read_failure(error));
 }
 
 [[noreturn, gnu::cold]] void refuse_long_line(std::int64_t line, std::size_t longest) {
@@ -86,26 +87,6 @@ class Input::Word {
   bool empty() const { return size_ == 0; }
   std::string_view text() const { return {text_.data(), size_}; }
   bool cut() const { return cut_; }
-
-  // In double quotes, escaped so that it stays one printable line; "..." when cut short.
-  std::string quoted(bool more) const {
-    constexpr std::string_view hex = "0123456789abcdef";
-    std::string quoted = "\"";
-    for (const char c : text()) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte == '"' || byte == '\\') {
-        quoted += '\\';
-        quoted += c;
-      } else if (byte > ' ' && byte < 0x7f) {
-        quoted += c;
-      } else {
-        quoted += "\\x";
-        quoted += hex[byte >> 4];
-        quoted += hex[byte & 0xf];
-      }
-    }
-    return quoted + (more ? "...\"" : "\"");
-  }
 
  private:
   std::array<char, shown> text_;
@@ -231,6 +212,10 @@ class Input::Utf16 final : public Source {
   std::string problem_;
 };
 
+std::string Source::read_failure(int error) const {
+  return std::string("read error: ") + std::strerror(error);
+}
+
 Input::Input(Source& source, std::span<char> buffer, Output* tied, std::int64_t first_line)
     : source_(source),
       reading_(&source),
@@ -270,7 +255,7 @@ bool Input::read_more() {
   // looks max_look_ahead bytes past what it consumed, and the buffer holds more than that.
   assert(end_ - begin_ < static_cast<std::ptrdiff_t>(max_look_ahead));
   const Source::Result got = reading_->read_some(end_, static_cast<std::size_t>(limit_ - end_));
-  if (got.error != 0) read_failed(got.error);
+  if (got.error != 0) read_failed(source_, got.error);
   if (got.size == 0) {
     if (utf16_ && !utf16_->problem().empty()) {
       // On the line where the decoded text stops: after every line feed still unread.
@@ -375,10 +360,10 @@ void Input::refuse_word(std::string_view expected, std::string_view word_start, 
     c = peek();
   }
   const bool more = cut || word.cut() || (c != -1 && !is_space(c));
-  refuse(line_number(), expected, word.empty() ? "end of input" : word.quoted(more));
+  refuse(line_number(), expected, word.empty() ? "end of input" : quoted_word(word.text(), more));
 }
 
-std::int32_t Input::whole() {
+std::int32_t Input::whole_number(bool whole_word) {
   skip_space();
   Word word;
   int c = peek();
@@ -402,11 +387,23 @@ std::int32_t Input::whole() {
     }
     next_ = at;
   } while (next_ == end_ && fill());
+  // Glued to more, it is no number at all: "75.9" is not 75.
+  if (whole_word && next_ != end_ && !is_space(*next_)) {
+    refuse_word("a whole number", word.text(), word.cut());
+  }
   if (too_large) {
     refuse_word("a whole number from -2147483648 to 2147483647", word.text(), word.cut());
   }
   const auto value = static_cast<std::int64_t>(magnitude);
   return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+std::int32_t Input::whole() {
+  return whole_number(true);
+}
+
+std::int32_t Input::leading_whole() {
+  return whole_number(false);
 }
 
 float Input::real() {
@@ -471,6 +468,8 @@ float Input::real() {
       scale += after == '-' ? -exponent : exponent;
     }
   }
+
+  if (c != -1 && !is_space(c)) refuse_word("a real number", word.text(), word.cut());
 
   if (count == 0) return negative ? -0.0f : 0.0f;
 #if FLT_EVAL_METHOD == 0

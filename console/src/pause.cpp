@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "keys.hpp"
 #include "standard_streams.hpp"
 
 #ifdef _WIN32
@@ -10,12 +11,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #endif
 
 namespace console {
@@ -26,6 +31,43 @@ namespace {
 
 // The command interpreter's own prompt, to the letter.
 constexpr std::string_view prompt = "Press any key to continue . . . ";
+
+// What the interrupt's handler uses: set before it is installed.
+HANDLE keys = INVALID_HANDLE_VALUE;
+HANDLE screen = INVALID_HANDLE_VALUE;
+DWORD saved_mode = 0;
+DWORD saved_screen_mode = 0;
+bool bracketed_paste = false;
+volatile LONG prompt_up = 0;
+
+void show(std::string_view text) {
+  DWORD written = 0;
+  (void)WriteConsoleA(screen, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+// The end of the pause: the console's modes as they were, and the prompt's line ended.
+void take_down_prompt() {
+  if (InterlockedExchange(&prompt_up, 0) == 0) return;
+  if (bracketed_paste) show(paste_off);
+  (void)SetConsoleMode(keys, saved_mode);
+  (void)SetConsoleMode(screen, saved_screen_mode);
+  show("\r\n");
+}
+
+// The end an interrupt gives: the console as it was, then the status Windows gives a program
+// its console interrupts, whatever the console's own handler gives (wine's gives 0).
+[[noreturn]] void interrupted() {
+  take_down_prompt();
+  ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+// The console's interrupt (Ctrl-C, Ctrl-Break), or its window closed: the console as it was
+// first.
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) interrupted();
+  take_down_prompt();
+  return FALSE;
+}
 
 // Whether the event is a key pressed down, other than a key that only changes others (Shift,
 // Ctrl, Alt, the locks).
@@ -46,36 +88,94 @@ bool is_key_press(const INPUT_RECORD& record) {
   }
 }
 
+// The console's key presses as the bytes a terminal sends: each key's character in UTF-8, and
+// a key of no character, as a function key where the console does not spell keys as a
+// terminal does, as a byte that is a key of its own. Ctrl-C comes as a key only where the
+// console did not take it as its interrupt; it ends the program as that interrupt would.
+class ConsoleKeys final : public KeyInput {
+ public:
+  int next(int wait_ms) override {
+    if (at_ < size_) return bytes_[at_++];
+    for (;;) {
+      const DWORD wait = wait_ms < 0 ? INFINITE : static_cast<DWORD>(wait_ms);
+      if (WaitForSingleObject(keys, wait) != WAIT_OBJECT_0) return -1;
+      INPUT_RECORD record{};
+      DWORD got = 0;
+      if (!ReadConsoleInputW(keys, &record, 1, &got)) return -1;
+      if (got != 1 || !is_key_press(record)) continue;
+      const auto unit = static_cast<unsigned>(record.Event.KeyEvent.uChar.UnicodeChar);
+      if (unit == 3 && (saved_mode & ENABLE_PROCESSED_INPUT) != 0) interrupted();
+      if (unit >= 0xd800 && unit < 0xdc00) {
+        high_ = unit;
+        continue;
+      }
+      unsigned point = unit;
+      if (unit >= 0xdc00 && unit < 0xe000) {
+        point = high_ != 0 ? 0x10000 + ((high_ - 0xd800) << 10) + (unit - 0xdc00) : 0;
+      }
+      high_ = 0;
+      spell(point);
+      return bytes_[at_++];
+    }
+  }
+
+ private:
+  void spell(unsigned point) {
+    at_ = 0;
+    const auto byte = [](unsigned value) { return static_cast<int>(value & 0xff); };
+    if (point < 0x80) {
+      bytes_[0] = byte(point), size_ = 1;
+    } else if (point < 0x800) {
+      bytes_[0] = byte(0xc0 | point >> 6), bytes_[1] = byte(0x80 | (point & 0x3f)), size_ = 2;
+    } else if (point < 0x10000) {
+      bytes_[0] = byte(0xe0 | point >> 12), bytes_[1] = byte(0x80 | ((point >> 6) & 0x3f));
+      bytes_[2] = byte(0x80 | (point & 0x3f)), size_ = 3;
+    } else {
+      bytes_[0] = byte(0xf0 | point >> 18), bytes_[1] = byte(0x80 | ((point >> 12) & 0x3f));
+      bytes_[2] = byte(0x80 | ((point >> 6) & 0x3f)), bytes_[3] = byte(0x80 | (point & 0x3f));
+      size_ = 4;
+    }
+  }
+
+  int bytes_[4] = {};
+  int size_ = 0;
+  int at_ = 0;
+  unsigned high_ = 0;  // the first half of a character beyond the basic plane
+};
+
 }  // namespace
 
 // With the console's own functions rather than the command interpreter: its prompt would go
 // to standard output, into a redirected result, and it would start a second process.
 void closing_pause(bool on_new_line) {
-  const HANDLE keys = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD saved_mode = 0;
+  keys = GetStdHandle(STD_INPUT_HANDLE);
   if (keys == INVALID_HANDLE_VALUE || !GetConsoleMode(keys, &saved_mode)) return;
-  const HANDLE screen =
-      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
+  screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
   if (screen == INVALID_HANDLE_VALUE) return;
-  const auto show = [screen](std::string_view text) {
-    DWORD written = 0;
-    (void)WriteConsoleA(screen, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  };
+  (void)GetConsoleMode(screen, &saved_screen_mode);
   // Only a key pressed after the prompt appeared counts, one pressed the moment it appears
-  // too: what was typed before is discarded first. Ctrl-C still ends the program.
+  // too: what was typed before is discarded first. A console that spells keys as a terminal
+  // does, and shows what a terminal shows, is asked for bracketed paste, as Windows Terminal
+  // offers it.
   (void)FlushConsoleInputBuffer(keys);
-  (void)SetConsoleMode(keys,
-                       saved_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
-  if (on_new_line) show("\r\n");
-  show(prompt);
-  for (;;) {
-    INPUT_RECORD record{};
-    DWORD got = 0;
-    if (!ReadConsoleInputW(keys, &record, 1, &got) || (got == 1 && is_key_press(record))) break;
+  const DWORD pause_mode = saved_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+  bracketed_paste =
+      SetConsoleMode(screen, saved_screen_mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+      SetConsoleMode(keys, pause_mode | ENABLE_VIRTUAL_TERMINAL_INPUT);
+  if (!bracketed_paste) {
+    (void)SetConsoleMode(screen, saved_screen_mode);
+    (void)SetConsoleMode(keys, pause_mode);
   }
-  (void)SetConsoleMode(keys, saved_mode);
-  show("\r\n");
+  prompt_up = 1;
+  (void)SetConsoleCtrlHandler(on_console_event, TRUE);
+  if (on_new_line) show("\r\n");
+  if (bracketed_paste) show(paste_on);
+  show(prompt);
+  ConsoleKeys console_keys;
+  read_key(console_keys);
+  take_down_prompt();
+  (void)SetConsoleCtrlHandler(on_console_event, FALSE);
   CloseHandle(screen);
 }
 
@@ -85,14 +185,12 @@ namespace {
 
 constexpr std::string_view prompt = "Press any key to continue . . .";
 
-// How long the later bytes of one key may take: a terminal sends them together.
-constexpr int key_follow_ms = 50;
-
 // What the signal handlers use. Set before the handlers are installed and not changed while
 // they are.
 termios saved_modes{};
 termios pause_modes{};
-int screen = -1;  // the terminal, open for writing the prompt
+int screen = -1;               // the terminal, open for writing the prompt
+bool bracketed_paste = false;  // the terminal is asked for it while the pause waits
 // Whether the terminal is in the pause's mode, with the prompt shown: changed only with the
 // handled signals blocked.
 volatile sig_atomic_t prompt_up = 0;
@@ -122,13 +220,22 @@ bool in_foreground() {
   return foreground == -1 || foreground == ::getpgrp();
 }
 
+// Whether the terminal offers bracketed paste, as every terminal but a dumb one does; one
+// that does not know the request ignores it, as it ignores every sequence it does not know.
+bool offers_bracketed_paste() {
+  const char* const term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
 // Sets the pause's mode, discarding what was typed before, then shows the prompt: only a key
 // pressed after the prompt appeared counts, and one pressed the moment it appears is kept.
 // Async-signal-safe, as all that handlers call.
 bool show_prompt(std::string_view before) {
   if (::tcsetattr(0, TCSAFLUSH, &pause_modes) != 0) return false;
   prompt_up = 1;
-  return write_all_to(screen, before) == 0 && write_all_to(screen, prompt) == 0;
+  return write_all_to(screen, before) == 0 &&
+         (!bracketed_paste || write_all_to(screen, paste_on) == 0) &&
+         write_all_to(screen, prompt) == 0;
 }
 
 // The terminal as it was, where the pause changed it.
@@ -136,6 +243,7 @@ void restore_terminal() {
   if (prompt_up == 0) return;
   prompt_up = 0;
   (void)::tcsetattr(0, TCSANOW, &saved_modes);
+  if (bracketed_paste) (void)write_all_to(screen, paste_off);
 }
 
 // The end of the pause: the terminal as it was, and the prompt's line ended.
@@ -145,10 +253,48 @@ void take_down_prompt() {
   (void)write_all_to(screen, "\n");
 }
 
+// Signals 32 and 33, which the C library keeps for itself: its sigaction and raise refuse
+// them, the system calls do not. Each at its default takes the handler of the ending signals
+// as the kernel holds it, a record read and written whole, since its layout differs between
+// processors; only where the handler sits is known: first, but on MIPS after the flags.
+constexpr std::array<int, 2> library_signals = {32, 33};
+
+struct KernelAction {
+  alignas(std::max_align_t) std::array<unsigned char, 128> record;
+
+  bool at_default() const {
+#ifdef __mips__
+    constexpr std::size_t handler_at = sizeof(void (*)(int));
+#else
+    constexpr std::size_t handler_at = 0;
+#endif
+    std::uintptr_t handler = 0;
+    std::memcpy(&handler, record.data() + handler_at, sizeof handler);
+    return handler == reinterpret_cast<std::uintptr_t>(SIG_DFL);
+  }
+};
+
+// The size of the kernel's signal set: a word per 64 signals.
+constexpr std::size_t kernel_set_size = _NSIG / (8 * sizeof(unsigned long)) * sizeof(unsigned long);
+
+bool kernel_action(int signal_number, const KernelAction* action, KernelAction* before) {
+  return ::syscall(SYS_rt_sigaction, signal_number, action, before, kernel_set_size) == 0;
+}
+
+// What signals 32 and 33 did before the pause, for their handler and for the end of it, and
+// whether the pause handles them.
+std::array<KernelAction, library_signals.size()> library_before{};
+std::array<bool, library_signals.size()> library_handled{};
+
 void set_default_action(int signal_number, struct sigaction* before = nullptr) {
   struct sigaction by_default {};
   by_default.sa_handler = SIG_DFL;
-  (void)::sigaction(signal_number, &by_default, before);
+  if (::sigaction(signal_number, &by_default, before) == 0) return;
+  for (std::size_t i = 0; i < library_signals.size(); ++i) {
+    if (library_signals[i] == signal_number && library_handled[i]) {
+      (void)kernel_action(signal_number, &library_before[i], nullptr);
+    }
+  }
 }
 
 // A signal that ends the program: the terminal as it was first, then the end it would have.
@@ -156,7 +302,7 @@ extern "C" void on_ending_signal(int signal_number) {
   take_down_prompt();
   set_default_action(signal_number);
   // Blocked while this handler runs, it is delivered as the handler returns.
-  (void)::raise(signal_number);
+  (void)::syscall(SYS_tgkill, ::getpid(), ::syscall(SYS_gettid), signal_number);
 }
 
 // Continued after a stop: the pause's mode and the prompt again, on the same line. Continued
@@ -235,8 +381,10 @@ class Handlers {
   }
 
   // Installs the handlers, except for a signal the program was started with ignored, and
-  // keeps what they replace.
+  // keeps what they replace. Signals 32 and 33, where they are at their default, take the
+  // handler of the first ending signal that has it.
   void install() {
+    const int* handled = nullptr;
     for (std::size_t i = 0; i < count_; ++i) {
       struct sigaction action {};
       action.sa_handler = handlers_[i].handle;
@@ -245,13 +393,25 @@ class Handlers {
       (void)::sigaction(handlers_[i].signal_number, &action, &before_[i]);
       if (before_[i].sa_handler == SIG_IGN) {
         (void)::sigaction(handlers_[i].signal_number, &before_[i], nullptr);
+      } else if (handled == nullptr && handlers_[i].handle == on_ending_signal) {
+        handled = &handlers_[i].signal_number;
       }
+    }
+    KernelAction ours{};
+    const bool copied = handled != nullptr && kernel_action(*handled, nullptr, &ours);
+    for (std::size_t i = 0; i < library_signals.size(); ++i) {
+      library_handled[i] =
+          copied && kernel_action(library_signals[i], nullptr, &library_before[i]) &&
+          library_before[i].at_default() && kernel_action(library_signals[i], &ours, nullptr);
     }
   }
 
   void restore() const {
     for (std::size_t i = 0; i < count_; ++i)
       (void)::sigaction(handlers_[i].signal_number, &before_[i], nullptr);
+    for (std::size_t i = 0; i < library_signals.size(); ++i) {
+      if (library_handled[i]) (void)kernel_action(library_signals[i], &library_before[i], nullptr);
+    }
   }
 
  private:
@@ -273,46 +433,23 @@ class Handlers {
   }();
 };
 
-// One byte from the terminal within `wait_ms` (-1: however long it takes), or -1 when none
-// comes or the terminal is gone.
-int read_byte(int wait_ms) {
-  for (;;) {
-    pollfd ready{0, POLLIN, 0};
-    const int events = ::poll(&ready, 1, wait_ms);
-    if (events < 0 && errno == EINTR) continue;
-    if (events <= 0) return -1;
-    unsigned char byte = 0;
-    const long got = ::read(0, &byte, 1);
-    if (got == 1) return byte;
-    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    return -1;
-  }
-}
-
-// Reads one key and nothing after it: a byte, or every byte of a key that sends several. An
-// arrow or function key sends a control sequence: ESC [, parameter bytes, a final byte (VT220
-// and xterm: ESC [ 1 5 ~, ESC [ 1 ; 5 P), or ESC O and a letter (xterm's F1 to F4), or, on the
-// Linux console, ESC [ [ and a letter (F1 to F5). A letter beyond ASCII sends two to four
-// bytes of UTF-8. A byte that cannot go on a sequence ends it, and is the key's too.
-void read_key() {
-  const int first = read_byte(-1);
-  if (first == 0x1b) {
-    const int second = read_byte(key_follow_ms);
-    if (second == '[' || second == 'O') {
-      int next = read_byte(key_follow_ms);
-      if (second == '[' && next == '[') {
-        (void)read_byte(key_follow_ms);
-      } else {
-        while (next >= 0x20 && next <= 0x3f)
-          next = read_byte(key_follow_ms);
-      }
-    }
-  } else if (first >= 0xc0) {
-    const int more = first >= 0xf0 ? 3 : first >= 0xe0 ? 2 : 1;
-    for (int i = 0; i < more && read_byte(key_follow_ms) >= 0; ++i) {
+// The terminal's bytes, one at a time.
+class TerminalKeys final : public KeyInput {
+ public:
+  int next(int wait_ms) override {
+    for (;;) {
+      pollfd ready{0, POLLIN, 0};
+      const int events = ::poll(&ready, 1, wait_ms);
+      if (events < 0 && errno == EINTR) continue;
+      if (events <= 0) return -1;
+      unsigned char byte = 0;
+      const long got = ::read(0, &byte, 1);
+      if (got == 1) return byte;
+      if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      return -1;
     }
   }
-}
+};
 
 }  // namespace
 
@@ -320,11 +457,13 @@ void closing_pause(bool on_new_line) {
   if (::isatty(0) == 0 || !in_foreground() || ::tcgetattr(0, &saved_modes) != 0) return;
   screen = open_screen();
   if (screen < 0) return;
+  bracketed_paste = offers_bracketed_paste();
 
-  // One key, unechoed, without waiting for a line end; an interrupt key counts as a key too,
-  // and so do Ctrl-S and Ctrl-Q, which would otherwise stop and restart the output.
+  // One key, unechoed, without waiting for a line end; Ctrl-S and Ctrl-Q count as keys too,
+  // where they would otherwise stop and restart the output. The terminal's signal keys keep
+  // their meaning: Ctrl-C interrupts, Ctrl-\ quits and Ctrl-Z stops, as at a shell's read.
   pause_modes = saved_modes;
-  pause_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+  pause_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   pause_modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
   pause_modes.c_cc[VMIN] = 1;
   pause_modes.c_cc[VTIME] = 0;
@@ -338,7 +477,8 @@ void closing_pause(bool on_new_line) {
 
   if (show_prompt(on_new_line ? "\n" : "")) {
     (void)::sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-    read_key();
+    TerminalKeys terminal_keys;
+    read_key(terminal_keys);
     (void)::sigprocmask(SIG_BLOCK, &handlers.signals(), nullptr);
   }
   take_down_prompt();

@@ -1,6 +1,7 @@
 #include "standard_streams.hpp"
 
 #include <cerrno>
+#include <cstring>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include "quoting.hpp"
 
 namespace console {
 namespace {
@@ -38,6 +41,9 @@ bool is_console(int fd) {
   DWORD mode = 0;
   return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
 }
+bool is_pipe(int fd) {
+  return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_PIPE;
+}
 #else
 long read_fd(int fd, char* data, std::size_t size) {
   return ::read(fd, data, size);
@@ -60,6 +66,10 @@ bool waited(int fd, short events) {
     if (errno != EINTR) return false;
   }
   return true;
+}
+bool is_pipe(int fd) {
+  struct stat file {};
+  return ::fstat(fd, &file) == 0 && (S_ISFIFO(file.st_mode) || S_ISSOCK(file.st_mode));
 }
 #endif
 
@@ -96,19 +106,19 @@ InputFile::InputFile() {
   if (!is_console(0)) (void)_setmode(0, _O_BINARY);
 }
 
-InputFile::InputFile(const char* path) : fd_(_open(path, _O_RDONLY | _O_BINARY)), owned_(true) {
+InputFile::InputFile(const char* path) : fd_(_open(path, _O_RDONLY | _O_BINARY)), path_(path) {
   if (fd_ < 0) open_error_ = errno;
 }
 #else
 InputFile::InputFile() = default;
 
-InputFile::InputFile(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)), owned_(true) {
+InputFile::InputFile(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)), path_(path) {
   if (fd_ < 0) open_error_ = errno;
 }
 #endif
 
 InputFile::~InputFile() {
-  if (owned_ && fd_ >= 0) (void)close_fd(fd_);
+  if (path_ != nullptr && fd_ >= 0) (void)close_fd(fd_);
 }
 
 Source::Result InputFile::read_some(char* data, std::size_t size) {
@@ -121,6 +131,11 @@ Source::Result InputFile::read_some(char* data, std::size_t size) {
       return {0, error};
     }
   }
+}
+
+std::string InputFile::read_failure(int error) const {
+  if (path_ == nullptr) return Source::read_failure(error);
+  return quoted_name(path_) + ": " + std::strerror(error);
 }
 
 void InputFile::give_back(std::size_t size) {
@@ -144,6 +159,7 @@ int StandardOutput::write_all(const char* data, std::size_t size) {
 
 int StandardOutput::close() {
   on_input_terminal_ = same_terminal(1, 0);
+  to_pipe_ = is_pipe(1);
   closed_ = true;
   const int error = close_fd(1) == 0 ? 0 : errno;
   // A failed write was reported already; a closed output that nothing was written to is
@@ -154,6 +170,10 @@ int StandardOutput::close() {
 
 bool StandardOutput::left_inside_line_on_input_terminal() const {
   return inside_line_ && (closed_ ? on_input_terminal_ : same_terminal(1, 0));
+}
+
+bool StandardOutput::to_pipe() const {
+  return closed_ ? to_pipe_ : is_pipe(1);
 }
 
 void write_error(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/input.hpp"
@@ -20,6 +21,8 @@ class InputFile final : public Source {
   InputFile& operator=(const InputFile&) = delete;
 
   Result read_some(char* data, std::size_t size) override;
+  // For a named file, "<name>: <reason>", the name quoted as the GNU tools quote one.
+  std::string read_failure(int error) const override;
 
   // Gives the last `size` bytes read back to a seekable input, so that whoever reads it next
   // (a shell script's next command, say) starts right after what was consumed. Pipes and
@@ -34,7 +37,7 @@ class InputFile final : public Source {
 
  private:
   int fd_ = 0;
-  bool owned_ = false;  // opened here, and closed here
+  const char* path_ = nullptr;  // the name of a file opened here, and closed here
   int open_error_ = 0;
   bool failed_ = false;
 };
@@ -48,12 +51,17 @@ class StandardOutput final : public Sink {
   // inside a line there: a prompt on that terminal then starts on a line of its own.
   bool left_inside_line_on_input_terminal() const;
 
+  // Whether the output goes to a pipe (or a socket), whose reader, a pager say, may be using
+  // the terminal itself.
+  bool to_pipe() const;
+
  private:
   bool written_ = false;
   bool inside_line_ = false;
   bool failed_ = false;
   bool closed_ = false;
   bool on_input_terminal_ = false;  // known once closed
+  bool to_pipe_ = false;            // known once closed
 };
 
 // Whether the two descriptors are the same terminal; on Windows, both the console.

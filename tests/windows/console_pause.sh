@@ -4,7 +4,7 @@
 # there as a user types it. It shows the prompt, keys typed ahead of it do not end it, one
 # key does, and the terminal is left as it was; with its output redirected, the prompt is on
 # the screen and not in the file; after output that did not end its line, the prompt starts
-# a line of its own.
+# a line of its own; Ctrl-C interrupts it; with its output in a pipe, there is no pause.
 set -euo pipefail
 wine=$1 programs=$2 examples=$3 work=$4
 prompt='Press any key to continue . . .'
@@ -40,6 +40,7 @@ start() { # program input [redirect]
     "stty -g >'$work/before'; '$wine' '$programs/$1.exe' ${3-}; echo \"status \$?\";
      for i in \$(seq 100); do [ \"\$(stty -g)\" = \"\$(cat '$work/before')\" ] && break; sleep 0.1; done;
      stty -g >'$work/modes'; mv '$work/modes' '$work/after'; sleep 600"
+  [ -n "$2" ] || return 0
   # Wine's console reads keys one by one, once it has set the terminal so: keys typed before
   # would be taken a line at a time, by the terminal.
   local terminal tries line
@@ -64,17 +65,22 @@ waits() {
   ! screen | grep -F 'status' >/dev/null || fail "ended without a key pressed after the prompt"
 }
 
-# One key ends it, with status 0, and the terminal's modes are as they were (once wine, which
-# sets them back as its console closes, has done so).
-ends_on_one_key() {
-  pane send-keys -t pause -l -- 'q'
-  await 'status 0'
+# The terminal's modes are as they were, once wine, which sets them back as its console
+# closes, has done so.
+modes_as_they_were() {
   local tries
   for tries in $(seq 600); do
     [ ! -f "$work/after" ] || break
     sleep 0.1
   done
   cmp -s "$work/before" "$work/after" || fail "the terminal's modes changed"
+}
+
+# One key ends it, with status 0.
+ends_on_one_key() {
+  pane send-keys -t pause -l -- 'q'
+  await 'status 0'
+  modes_as_they_were
 }
 
 # On the console.
@@ -96,4 +102,17 @@ start admitlist "0 5"
 waits
 screen | grep -x 'None\.' >/dev/null || fail "the prompt does not start a line of its own"
 ends_on_one_key
+# Ctrl-C ends it as the console's interrupt ends a program: the status Windows gives,
+# STATUS_CONTROL_C_EXIT, of which a Unix shell sees the last byte (0x3a).
+start meanboard "$(cat "$examples/meanboard.txt")"
+waits
+pane send-keys -t pause C-c
+await 'status 58'
+modes_as_they_were
+
+# Output into a pipe, whose reader may use the console: no prompt and no pause.
+start meanboard "" "'$examples/meanboard.txt' | cat"
+await 'status 0'
+! screen | grep -F -- "$prompt" >/dev/null || fail "a prompt with the output in a pipe"
+modes_as_they_were
 echo "The pause waits in the console for one key"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace console {
@@ -24,6 +25,10 @@ class Source {
   // Stores up to `size` bytes at `data`, returning what is available rather than waiting for
   // `size` bytes.
   [[nodiscard]] virtual Result read_some(char* data, std::size_t size) = 0;
+
+  // What a read that failed with `error` is reported as: "read error: <reason>", or for a
+  // source that has a name, "<name>: <reason>".
+  [[nodiscard]] virtual std::string read_failure(int error) const;
 
  protected:
   ~Source() = default;
@@ -54,11 +59,17 @@ class Input {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
-  // Skips white space, then reads an optionally signed decimal number of 32 bits.
+  // Skips white space, then reads an optionally signed decimal number of 32 bits: a whole
+  // word, followed by white space or the end of the input.
   [[nodiscard]] std::int32_t whole();
 
+  // As whole(), but the number may have more glued to it, which is left unread: for a count
+  // whose line is read on as a line.
+  [[nodiscard]] std::int32_t leading_whole();
+
   // Skips white space, then reads an optionally signed decimal real with optional fraction and
-  // exponent, rounded once to single precision. It must be finite in single precision.
+  // exponent, rounded once to single precision: a whole word, as whole() reads one. It must be
+  // finite in single precision.
   [[nodiscard]] float real();
 
   // Reads the rest of the current line, which must be at most `longest` characters (at most
@@ -88,6 +99,8 @@ class Input {
   class Word;
   class Utf16;
 
+  // whole(), or with `whole_word` false leading_whole().
+  [[gnu::always_inline]] inline std::int32_t whole_number(bool whole_word);
   // The next byte, or -1 at the end of the input.
   int peek() { return next_ != end_ ? static_cast<unsigned char>(*next_) : peek_refill(0); }
   // The byte `ahead` places on (less than max_look_ahead), reading more as needed.
