@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -610,34 +611,51 @@ TEST(Pause, ABackgroundJobThatReadNothingLeavesTheTerminalAlone) {
   EXPECT_EQ(terminal.screen_now().find(prompt), std::string::npos);
 }
 
-// A key pressed the moment the prompt appears ends the pause, however slowly the program
-// runs: the pause's mode is set before the prompt is shown, never after. The key is lost when
-// the program waits for a key with the key already taken from the terminal; a program that
-// is merely slow is waited for.
-TEST(Pause, AKeyTheMomentThePromptAppearsEndsIt) {
-  // Fewer rounds under an emulator, where each start takes a tenth of a second or more.
-  const int rounds = std::string_view(LAUNCHER).empty() ? 64 : 16;
-  for (int round = 0; round < rounds; ++round) {
-    Terminal terminal;
-    TempFile out, err;
-    const pid_t child = testing_support::spawn_prepared("meanboard", [&] {
-      setpriority(PRIO_PROCESS, 0, 19);
-      dup2(terminal.fd(), 0);
-      dup2(out.fd(), 1);
-      dup2(err.fd(), 2);
-    });
-    terminal.type(board);
-    terminal.screen_until("Press");
-    terminal.type("Q");
-    // Lost, seen twice over: waiting with nothing typed, its key gone.
-    int seen_lost = 0;
-    ASSERT_TRUE(comes_to([&] {
-      seen_lost = waits_for_a_key(child, terminal) ? seen_lost + 1 : 0;
-      return state_of(child) == 'Z' || seen_lost == 2;
-    }));
-    ASSERT_EQ(seen_lost, 0) << "round " << round << ": the key was lost";
-    ASSERT_EQ(finish(child), 0) << "round " << round;
+// Runs a program that asked to be traced up to the end of the system call that shows `text`
+// on the terminal; false if it cannot be traced there.
+bool run_until_shown(pid_t child, Terminal& terminal, std::string_view text) {
+  int raw = 0;
+  if (waitpid(child, &raw, 0) != child || !WIFSTOPPED(raw)) return false;  // at its start
+  if (ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+    return false;
   }
+  long passed_on = 0;  // a signal that stopped it, for it to take
+  while (terminal.screen_now().find(text) == std::string::npos) {
+    if (ptrace(PTRACE_SYSCALL, child, nullptr, passed_on) != 0) return false;
+    if (waitpid(child, &raw, 0) != child || !WIFSTOPPED(raw)) return false;
+    passed_on = WSTOPSIG(raw) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(raw);
+  }
+  return true;
+}
+
+// A key pressed the moment the prompt appears ends the pause: the pause's mode is set before
+// the prompt is shown, never after, when it would discard the key. The program is held right
+// after the system call that shows the prompt while the key is typed. The key is lost when the
+// program then waits for a key with the key already taken from the terminal.
+TEST(Pause, AKeyTheMomentThePromptAppearsEndsIt) {
+  if (!std::string_view(LAUNCHER).empty()) GTEST_SKIP() << "an emulator cannot be traced";
+  Terminal terminal;
+  TempFile out, err;
+  const pid_t child = testing_support::spawn_prepared("meanboard", [&] {
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    dup2(terminal.fd(), 0);
+    dup2(out.fd(), 1);
+    dup2(err.fd(), 2);
+  });
+  const EndedAfterwards ended(child);
+  terminal.type(board);
+  if (!run_until_shown(child, terminal, "Press")) GTEST_SKIP() << "the program cannot be traced";
+  terminal.type("Q");
+  ASSERT_EQ(ptrace(PTRACE_DETACH, child, nullptr, nullptr), 0);
+  // Lost, seen twice in a row: waiting with nothing typed, its key gone. Once may be the
+  // moment the program took the key, as looking hands it on.
+  int seen_waiting = 0;
+  ASSERT_TRUE(comes_to([&] {
+    seen_waiting = waits_for_a_key(child, terminal) ? seen_waiting + 1 : 0;
+    return state_of(child) == 'Z' || seen_waiting == 2;
+  }));
+  ASSERT_LT(seen_waiting, 2) << "the key was lost";
+  EXPECT_EQ(finish(child), 0);
 }
 
 // A shell for one job: a session whose controlling terminal is `terminal`, the program a

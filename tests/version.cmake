@@ -34,7 +34,8 @@ execute_process(COMMAND ${git} commit -q --allow-empty -m two COMMAND_ERROR_IS_F
 console_version(version 9.8.7 ${WORK})
 expect("after the release" ${version} "^9\\.8\\.7\\+git[0-9]+\\.[0-9a-f]+$")
 
-file(STRINGS ${SOURCE}/NEWS news REGEX "^[0-9]+\\.[0-9]+\\.[0-9]+ " LIMIT_COUNT 1)
+# The newest entry with a date: one marked unreleased tells of what is to come.
+file(STRINGS ${SOURCE}/NEWS news REGEX "^[0-9]+\\.[0-9]+\\.[0-9]+ \\([0-9]" LIMIT_COUNT 1)
 expect("NEWS's newest release" "${news}" "^${VERSION} ")
 file(STRINGS ${SOURCE}/packaging/debian/changelog entry LIMIT_COUNT 1)
 expect("the Debian changelog's newest entry" "${entry}" "^console-programs \\(${VERSION}\\) ")
