@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -116,9 +117,18 @@ pid_t spawn(std::string_view program, int in, int out, int err, const Launch& la
   posix_spawnattr_setflags(&attributes, flags);
   const std::vector<std::string> words = command(program, launch.args);
   std::vector<char*> argv = argv_of(words);
+  // The launch's variables, then the test's own but those it sets: an emulator takes the last
+  // of two, the C library the first.
   std::vector<std::string> environment(launch.environment);
-  for (char** variable = environ; *variable != nullptr; ++variable)
-    environment.emplace_back(*variable);
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view name(*variable, std::strcspn(*variable, "="));
+    const bool set = std::any_of(launch.environment.begin(), launch.environment.end(),
+                                 [&](const std::string& ours) {
+                                   return ours.size() > name.size() && ours.starts_with(name) &&
+                                          ours[name.size()] == '=';
+                                 });
+    if (!set) environment.emplace_back(*variable);
+  }
   std::vector<char*> envp = argv_of(environment);
   pid_t child = 0;
   const int error = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
