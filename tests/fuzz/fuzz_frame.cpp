@@ -44,6 +44,7 @@ class StringSink final : public console::Sink {
     text.append(data, size);
     return 0;
   }
+  int close() override { return 0; }
   std::string text;
 };
 

@@ -10,6 +10,7 @@
 namespace console {
 
 class Output;
+class Utf16Source;
 
 // Where input bytes come from. A source reports what went wrong and never throws: the
 // reader turns an error into a Failure.
@@ -97,7 +98,6 @@ class Input {
 
  private:
   class Word;
-  class Utf16;
 
   // whole(), or with `whole_word` false leading_whole().
   [[gnu::always_inline]] inline std::int32_t whole_number(bool whole_word);
@@ -112,10 +112,11 @@ class Input {
   bool take_sign(int& c, Word& word);
   // Consumes a run of zeros, at least one, into `word`; how many there were.
   std::int64_t take_zeros(Word& word);
-  // Reads more, after the first read judging the text's start; false at the end of the input.
-  bool fill();
-  // Reads more into the buffer; false at the end of the input.
-  bool read_more();
+  // Reads more for the readers of numbers and lines, after the first read judging how the
+  // text starts; false at the end of the input.
+  bool refill();
+  // Reads more of the source into the buffer, as it is; false at the end of the input.
+  bool read_source();
   // At the first read: a byte-order mark, if the input starts with one.
   [[gnu::cold]] void start_text();
   // Inlined into each reader: a call per number would cost more than the blanks it skips.
@@ -126,8 +127,8 @@ class Input {
                                 bool cut = false);
 
   Source& source_;
-  std::unique_ptr<Utf16> utf16_;  // decoding the source, once it is known to be UTF-16
-  Source* reading_;               // the source, or the decoder
+  std::unique_ptr<Utf16Source> utf16_;  // decoding the source, once it is known to be UTF-16
+  Source* reading_;                     // the source, or the decoder
   Output* tied_;
   char* begin_;
   char* next_;

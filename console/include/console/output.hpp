@@ -18,7 +18,7 @@ class Sink {
 
   // Ends the output once all is written, as closing a file does; returns 0, or the error
   // number of a write that failed only now (some file systems report one only then).
-  [[nodiscard]] virtual int close() { return 0; }
+  [[nodiscard]] virtual int close() = 0;
 
  protected:
   ~Sink() = default;
