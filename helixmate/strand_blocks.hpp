@@ -218,6 +218,24 @@ constexpr std::size_t count_of_two(std::uint64_t bits) {
   return static_cast<std::size_t>(bits != 0) + static_cast<std::size_t>((bits & (bits - 1)) != 0);
 }
 
+// A block with one or two bytes dropped (a carriage return, an N), packed as a few whole
+// pieces rather than eight by eight: all 64 mates, then the mates after each dropped byte
+// again, moved back over it, each in a whole block's move. `put_from(from, out)` writes at
+// `out` the mates of the 64 bytes that start at the block's byte `from`.
+template <typename PutFrom>
+char* put_few_dropped(std::uint64_t kept, char* out, PutFrom put_from) {
+  const std::uint64_t dropped = ~kept;
+  const auto first = static_cast<std::size_t>(std::countr_zero(dropped));
+  put_from(0, out);
+  put_from(first + 1, out + first);
+  if (const std::uint64_t later = dropped & (dropped - 1); later != 0) {
+    const auto second = static_cast<std::size_t>(std::countr_zero(later));
+    put_from(second + 1, out + second - 1);
+    return out + block - 2;
+  }
+  return out + block - 1;
+}
+
 // A block's mates stored in memory, for the primitives to pack a block that drops few bytes,
 // or keeps few, as a few whole pieces rather than eight by eight. Whatever lies past the
 // mates is zeros, read only to be written where nothing is kept.
@@ -226,19 +244,11 @@ class Staged {
   // Where put_kept's primitives store the block's 64 mates first.
   char* mates() { return bytes_.data(); }
 
-  // With one or two bytes dropped: all 64, then the bytes after each dropped one moved back
-  // over it, each in a whole block's move.
+  // With one or two bytes dropped, from the stored mates.
   char* put_few_dropped(std::uint64_t kept, char* out) const {
-    const std::uint64_t dropped = ~kept;
-    const auto first = static_cast<std::size_t>(std::countr_zero(dropped));
-    std::memcpy(out, bytes_.data(), block);
-    std::memcpy(out + first, bytes_.data() + first + 1, block);
-    if (const std::uint64_t later = dropped & (dropped - 1); later != 0) {
-      const auto second = static_cast<std::size_t>(std::countr_zero(later));
-      std::memcpy(out + second - 1, bytes_.data() + second + 1, block);
-      return out + block - 2;
-    }
-    return out + block - 1;
+    return helixmate::put_few_dropped(kept, out, [this](std::size_t from, char* to) {
+      std::memcpy(to, bytes_.data() + from, block);
+    });
   }
 
   // With at most two bytes kept: each on its own. A second that is not there is at 64.
@@ -286,6 +296,14 @@ static_assert(
     }(),
     "two base letters share a nibble, or a line feed would change");
 
+// For each set of kept bytes among eight, how many there are.
+constexpr std::array<std::uint8_t, 256> kept_count = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t kept = 0; kept < 256; ++kept)
+    table[kept] = static_cast<std::uint8_t>(std::popcount(kept));
+  return table;
+}();
+
 // For each set of kept bytes among eight, where they are: the shuffle that packs them, one
 // byte per place; for eight bytes at the start of 16, and at their end.
 constexpr std::array<std::uint64_t, 256> packing_order = [] {
@@ -307,6 +325,22 @@ constexpr std::array<std::uint64_t, 256> packing_order_high = [] {
 }();
 
 // ---- each processor's paths, from the file of its primitives
+
+// Paths, up to `Most` of them, in the order they are added.
+template <std::size_t Most>
+class PathList {
+ public:
+  void add(const MatePath& path) { path_[count_++] = path; }
+  void add(std::span<const MatePath> paths) {
+    for (const MatePath& path : paths)
+      add(path);
+  }
+  std::span<const MatePath> all() const { return std::span(path_).first(count_); }
+
+ private:
+  std::array<MatePath, Most> path_{};
+  std::size_t count_ = 0;
+};
 
 // x86: those of AVX-512, AVX2 and SSSE3 this processor runs, fastest first.
 std::span<const MatePath> x86_paths();

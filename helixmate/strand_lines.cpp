@@ -10,34 +10,23 @@ namespace helixmate {
 namespace {
 
 // Those of each kind that this processor runs, fastest first, and the portable one last.
-struct Paths {
-  std::array<MatePath, 5> path;
-  std::size_t count = 0;
-
-  void add(std::span<const MatePath> more) {
-    for (const MatePath& one : more)
-      path[count++] = one;
-  }
-};
-
-Paths runnable_paths() {
-  Paths found;
+PathList<5> runnable_paths() {
+  PathList<5> found;
 #ifdef HELIXMATE_KERNEL_X86
   found.add(x86_paths());
 #endif
 #ifdef HELIXMATE_KERNEL_ARM
   found.add(arm_paths());
 #endif
-  const MatePath portable = {"portable", mate_portable};
-  found.add({&portable, 1});
+  found.add({"portable", mate_portable});
   return found;
 }
 
 }  // namespace
 
 std::span<const MatePath> mate_paths() {
-  static const Paths paths = runnable_paths();
-  return std::span(paths.path).first(paths.count);
+  static const PathList<5> paths = runnable_paths();
+  return paths.all();
 }
 
 const MatePath* chosen_path() {

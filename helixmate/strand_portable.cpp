@@ -59,14 +59,6 @@ constexpr std::array<std::array<std::uint64_t, 4>, 256> compress = [] {
   return table;
 }();
 
-// For each set of kept bytes among eight, how many there are.
-constexpr std::array<std::uint8_t, 256> kept_count = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (std::size_t kept = 0; kept < 256; ++kept)
-    table[kept] = static_cast<std::uint8_t>(std::popcount(kept));
-  return table;
-}();
-
 // Blocks of bytes in the vector extensions of GCC and Clang.
 template <bool Returns>
 struct Portable {

@@ -31,6 +31,9 @@ constexpr std::array<char, width> widened(const std::array<char, 16>& table) {
 #define HELIXMATE_SSSE3 gnu::target("ssse3,popcnt")
 #define HELIXMATE_AVX2 gnu::target("avx2,bmi,popcnt")
 #define HELIXMATE_AVX512 gnu::target("avx512f,avx512bw,avx512vbmi2,bmi,popcnt")
+// The same for a lambda, which takes them only in GCC's own form.
+#define HELIXMATE_SSSE3_LAMBDA __attribute__((target("ssse3,popcnt")))
+#define HELIXMATE_AVX2_LAMBDA __attribute__((target("avx2,bmi,popcnt")))
 
 // The mates of 16 bytes, and which are base letters. A byte of 0x80 or more looks up 0,
 // which it never equals.
@@ -47,14 +50,6 @@ constexpr std::array<char, width> widened(const std::array<char, 16>& table) {
 [[HELIXMATE_SSSE3]] inline unsigned equal16(__m128i bytes, char c) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
 }
-
-// For each set of kept bytes among eight, how many there are.
-constexpr std::array<std::uint8_t, 256> kept_count = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (std::size_t kept = 0; kept < 256; ++kept)
-    table[kept] = static_cast<std::uint8_t>(std::popcount(kept));
-  return table;
-}();
 
 // The kept bytes among 16 mates, packed at `out`: each eight by its shuffle, the second
 // stored where the kept bytes of the first end. Built for SSSE3, and inlined into AVX2's
@@ -96,17 +91,13 @@ struct Ssse3 {
       return out + block;
     }
     if (at_most_two(~kept)) {  // a carriage return, an N
-      // All of them, then those after each dropped byte again, moved back over it.
-      const std::uint64_t dropped = ~kept;
-      const auto first = static_cast<std::size_t>(std::countr_zero(dropped));
-      put_all(mates, out);
-      put_mates(data_ + first + 1, out + first);
-      if (const std::uint64_t later = dropped & (dropped - 1); later != 0) {
-        const auto second = static_cast<std::size_t>(std::countr_zero(later));
-        put_mates(data_ + second + 1, out + second - 1);
-        return out + block - 2;
-      }
-      return out + block - 1;
+      return put_few_dropped(kept, out, [&](std::size_t from, char* to) HELIXMATE_SSSE3_LAMBDA {
+        if (from == 0) {
+          put_all(mates, to);
+        } else {
+          put_mates(data_ + from, to);
+        }
+      });
     }
     if (at_most_two(kept)) {  // a run of lower case or N: line feeds only
       put_all(mates, staged_.mates());
@@ -177,18 +168,14 @@ struct Avx2 {
       return out + block;
     }
     if (at_most_two(~kept)) {  // a carriage return, an N
-      // All of them, then those after each dropped byte again, moved back over it.
-      const std::uint64_t dropped = ~kept;
-      const auto first = static_cast<std::size_t>(std::countr_zero(dropped));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), low);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), high);
-      put_mates(data_ + first + 1, out + first);
-      if (const std::uint64_t later = dropped & (dropped - 1); later != 0) {
-        const auto second = static_cast<std::size_t>(std::countr_zero(later));
-        put_mates(data_ + second + 1, out + second - 1);
-        return out + block - 2;
-      }
-      return out + block - 1;
+      return put_few_dropped(kept, out, [&](std::size_t from, char* to) HELIXMATE_AVX2_LAMBDA {
+        if (from == 0) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), high);
+        } else {
+          put_mates(data_ + from, to);
+        }
+      });
     }
     if (at_most_two(kept)) {  // a run of lower case or N: line feeds only
       _mm256_store_si256(reinterpret_cast<__m256i*>(staged_.mates()), low);
@@ -264,24 +251,19 @@ struct Avx512 {
 #define HELIXMATE_HAS(glibc_name, builtin_name) __builtin_cpu_supports(builtin_name)
 #endif
 
-struct Paths {
-  std::array<MatePath, 3> path;
-  std::size_t count = 0;
-};
-
-Paths runnable_paths() {
+PathList<3> runnable_paths() {
 #ifndef HELIXMATE_GLIBC_FEATURES
   __builtin_cpu_init();
 #endif
-  Paths found;
+  PathList<3> found;
   const bool popcnt = HELIXMATE_HAS(POPCNT, "popcnt");
   const bool bmi = popcnt && HELIXMATE_HAS(BMI1, "bmi");
   if (bmi && HELIXMATE_HAS(AVX512F, "avx512f") && HELIXMATE_HAS(AVX512BW, "avx512bw") &&
       HELIXMATE_HAS(AVX512_VBMI2, "avx512vbmi2")) {
-    found.path[found.count++] = {"avx512", mate_avx512};
+    found.add({"avx512", mate_avx512});
   }
-  if (bmi && HELIXMATE_HAS(AVX2, "avx2")) found.path[found.count++] = {"avx2", mate_avx2};
-  if (popcnt && HELIXMATE_HAS(SSSE3, "ssse3")) found.path[found.count++] = {"ssse3", mate_ssse3};
+  if (bmi && HELIXMATE_HAS(AVX2, "avx2")) found.add({"avx2", mate_avx2});
+  if (popcnt && HELIXMATE_HAS(SSSE3, "ssse3")) found.add({"ssse3", mate_ssse3});
   return found;
 }
 
@@ -291,8 +273,8 @@ static_assert(BlockPrimitives<Ssse3<false>> && BlockPrimitives<Avx2<true>> &&
 }  // namespace
 
 std::span<const MatePath> x86_paths() {
-  static const Paths paths = runnable_paths();
-  return std::span(paths.path).first(paths.count);
+  static const PathList<3> paths = runnable_paths();
+  return paths.all();
 }
 
 }  // namespace helixmate

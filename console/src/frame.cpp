@@ -14,6 +14,7 @@
 #include "pause.hpp"
 #include "quoting.hpp"
 #include "standard_streams.hpp"
+#include "system.hpp"
 
 namespace console {
 namespace {
@@ -25,14 +26,6 @@ namespace {
 // lines, with one write.
 char input_buffer[1 << 17];
 char output_buffer[sizeof input_buffer + Output::max_reserve];
-
-// Where the whole of a program's documentation is: its manual page, or on Windows, where
-// there is no `man`, its manual as a text file beside the program.
-#ifdef _WIN32
-constexpr std::string_view documentation = ".txt, beside the program";
-#else
-constexpr std::string_view documentation;
-#endif
 
 // What --help shows: the program's own lines between the usage and what every program shares.
 std::string help_text(const Program& program) {
@@ -54,10 +47,7 @@ std::string help_text(const Program& program) {
           "      --version  output version information and exit\n"
           "\n"
           "Full documentation: ");
-#ifndef _WIN32
-  text.append("man ");
-#endif
-  text.append(program.name).append(documentation).append("\n");
+  text.append(system::documentation(program.name)).append("\n");
   return text;
 }
 

@@ -64,9 +64,6 @@ class StandardOutput final : public Sink {
   bool to_pipe_ = false;            // known once closed
 };
 
-// Whether the two descriptors are the same terminal; on Windows, both the console.
-bool same_terminal(int a, int b);
-
 // Writes all of `text` to the descriptor, going on after interruptions and waiting while a
 // non-blocking descriptor is full; returns 0, or the error number of a write that failed.
 [[nodiscard]] int write_all_to(int fd, std::string_view text);
