@@ -101,7 +101,8 @@ function(add_console_program name)
     # No link time in the header: the same sources give the same program.
     target_link_options(${name} PRIVATE -Wl,--no-insert-timestamp)
     console_windows_resources(${name} ${page})
-    set(manual ${PROJECT_BINARY_DIR}/man/${name}.txt)
+    # Named so that no one takes it for the program's input.
+    set(manual ${PROJECT_BINARY_DIR}/man/${name}-manual.txt)
     add_custom_command(OUTPUT ${manual}
                        COMMAND ${CMAKE_COMMAND} -DGROFF=${CONSOLE_GROFF}
                                -DPAGE=${page} -DOUTPUT=${manual}
@@ -110,10 +111,10 @@ function(add_console_program name)
                        VERBATIM)
     add_custom_target(${name}-manual ALL DEPENDS ${manual})
     install(FILES ${manual} DESTINATION .)
-    # The example beside the program, with Windows line ends.
+    # The example in the examples folder beside the program, with Windows line ends.
     configure_file(${PROJECT_SOURCE_DIR}/examples/${name}.txt
                    ${PROJECT_BINARY_DIR}/examples/${arg_EXAMPLE} @ONLY NEWLINE_STYLE CRLF)
-    install(FILES ${PROJECT_BINARY_DIR}/examples/${arg_EXAMPLE} DESTINATION .)
+    install(FILES ${PROJECT_BINARY_DIR}/examples/${arg_EXAMPLE} DESTINATION examples)
   else()
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${PROJECT_SOURCE_DIR}/examples/${name}.txt
@@ -141,6 +142,12 @@ function(console_windows_resources name page)
   # Four numbers, as Windows versions are: the release's, and 0.
   set(CONSOLE_VERSION_NUMBERS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
   set(CONSOLE_VERSION_DOTTED ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+  # A snapshot between releases says so: the numbers are those of the release before it.
+  if(CONSOLE_VERSION_SNAPSHOT)
+    set(CONSOLE_FILE_FLAGS VS_FF_PRERELEASE)
+  else()
+    set(CONSOLE_FILE_FLAGS 0)
+  endif()
   set(folder ${PROJECT_BINARY_DIR}/resources/${name})
   set(CONSOLE_MANIFEST ${folder}/${name}.manifest)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.manifest ${CONSOLE_MANIFEST}

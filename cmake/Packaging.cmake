@@ -1,6 +1,42 @@
 # The documents an installation carries, and the packages CPack makes of it: a .deb and a
 # .tar.gz on Linux, a .zip on Windows.
 
+# The source package of the compiler whose runtime the programs hold, for the notices.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  string(REGEX MATCH "^[0-9]+" gcc_major ${CMAKE_CXX_COMPILER_VERSION})
+  set(CONSOLE_GCC_SOURCE gcc-${gcc_major})
+else()
+  set(CONSOLE_GCC_SOURCE gcc)
+endif()
+# The source archive of the commit built, as the package workflow makes it.
+set(CONSOLE_SOURCE_PREFIX ${CONSOLE_PACKAGE}-${CONSOLE_VERSION})
+
+# console_copyright(<file>)
+#   The licence in Debian's machine-readable form: the holder from its copyright line, its
+#   text after that line indented by one blank, empty lines as " .". Then what the static
+#   programs carry of the C and C++ runtimes, and where their sources are.
+function(console_copyright file)
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+  if(NOT license MATCHES "\nCopyright \\(c\\) ([^\n]*)\n\n(.*[^\n])\n*$")
+    message(FATAL_ERROR "LICENSE has no copyright line followed by its text")
+  endif()
+  set(holder ${CMAKE_MATCH_1})
+  string(REPLACE "\n\n" "\n.\n" text "${CMAKE_MATCH_2}")
+  string(REPLACE "\n" "\n " text "${text}")
+  file(READ ${PROJECT_SOURCE_DIR}/packaging/debian/copyright-runtimes runtimes)
+  set(CONSOLE_HOLDER ${holder})
+  string(CONFIGURE "${runtimes}" runtimes @ONLY)
+  string(CONCAT copyright
+         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+         "Upstream-Name: ${CONSOLE_PACKAGE}\n"
+         "Source: ${CONSOLE_SOURCE_PREFIX}-source.tar.gz\n"
+         " The source archive of the commit the programs were built from, which the package\n"
+         " workflow puts beside the packages: their sources, to rebuild them or to relink\n"
+         " them with another GNU C Library.\n\n"
+         "Files: *\nCopyright: ${holder}\nLicense: Expat\n ${text}\n" "${runtimes}")
+  file(WRITE ${file} "${copyright}")
+endfunction()
+
 if(WIN32)
   # Beside the programs, as a Windows user opens them: .txt, with Windows line ends. The
   # README is the one written for Windows users; the notices are for what the .exe files
@@ -15,7 +51,12 @@ if(WIN32)
                 ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt ${PROJECT_BINARY_DIR}/NEWS.txt
           DESTINATION .)
 else()
-  install(FILES README.md LICENSE NEWS DESTINATION ${CONSOLE_INSTALL_DOCDIR})
+  # A README for whoever installed the programs, and the notices of the licence and of the
+  # runtimes the static programs hold, in Debian's machine-readable form.
+  configure_file(packaging/linux/README ${PROJECT_BINARY_DIR}/README @ONLY)
+  console_copyright(${PROJECT_BINARY_DIR}/copyright)
+  install(FILES ${PROJECT_BINARY_DIR}/README ${PROJECT_BINARY_DIR}/copyright NEWS
+          DESTINATION ${CONSOLE_INSTALL_DOCDIR})
 endif()
 
 set(CPACK_PACKAGE_NAME ${CONSOLE_PACKAGE})
@@ -101,22 +142,25 @@ console_built_using(CPACK_CONSOLE_BUILT_USING)
 # same archive the package workflow puts beside the binary packages. What CPack first packs
 # is replaced by it; so that it packs little, it leaves out the builds and the benchmarks'
 # data.
-set(CPACK_CONSOLE_SOURCE_PREFIX ${CONSOLE_PACKAGE}-${CONSOLE_VERSION})
+set(CPACK_CONSOLE_SOURCE_PREFIX ${CONSOLE_SOURCE_PREFIX})
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CPACK_CONSOLE_SOURCE_PREFIX}-source)
 set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build/" "/bench/data/")
 
 # Packages that anyone can make again bit for bit: the same dates, time zone and permissions.
 set(CPACK_CONSOLE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_CONSOLE_COMMIT_EPOCH "${CONSOLE_VERSION_EPOCH}")
+# How the programs are linked and stripped, for the packages' finishing steps.
+if(NOT CONSOLE_STATIC)
+  set(CPACK_CONSOLE_LINKED dynamic)
+elseif(CONSOLE_HARDENED AND CONSOLE_STATIC_PIE)
+  set(CPACK_CONSOLE_LINKED static-pie)
+else()
+  set(CPACK_CONSOLE_LINKED static)
+endif()
+set(CPACK_CONSOLE_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_CONSOLE_RELEASE ${PROJECT_VERSION})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/reproducible.cmake)
-# The source package of the compiler whose runtime the programs hold, for the notices.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  string(REGEX MATCH "^[0-9]+" gcc_major ${CMAKE_CXX_COMPILER_VERSION})
-  set(CPACK_CONSOLE_GCC_SOURCE gcc-${gcc_major})
-else()
-  set(CPACK_CONSOLE_GCC_SOURCE gcc)
-endif()
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/finish.cmake
                             ${PROJECT_SOURCE_DIR}/packaging/permissions.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/reproducible-archives.cmake)

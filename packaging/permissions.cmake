@@ -7,6 +7,14 @@ file(CHMOD_RECURSE ${staged}
      DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                            WORLD_READ WORLD_EXECUTE)
 file(GLOB programs ${staged}/bin/* ${staged}/*/bin/* ${staged}/*.exe)
+# Stripped, as CPack strips them, and of the compilers' notes too, which say only which
+# compilers built the libraries: what Debian's own packages leave out.
+foreach(program IN LISTS programs)
+  if(CPACK_CONSOLE_OBJCOPY AND NOT program MATCHES "\\.exe$")
+    execute_process(COMMAND ${CPACK_CONSOLE_OBJCOPY} --remove-section=.comment ${program}
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endforeach()
 if(programs)
   file(CHMOD ${programs}
        PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ

@@ -2,15 +2,11 @@
 # of the same sources give the same bytes whatever the time, time zone or umask of each.
 #
 # Every date in a package is SOURCE_DATE_EPOCH. Unless the builder sets it, it is the time
-# of the last commit, or without git the date of the changelog's newest entry, as
-# dpkg-parsechangelog reads it.
+# of the commit the sources are of (in a git checkout or a source archive), or without one
+# the date of the changelog's newest entry, as dpkg-parsechangelog reads it.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  # Whoever builds, even from sources another user owns, reads the same commit's time.
-  execute_process(COMMAND git -c safe.directory=* -C "${CPACK_CONSOLE_SOURCE_DIR}"
-                          log -1 --format=%ct
-                  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE status ERROR_QUIET)
-  if(NOT status EQUAL 0 OR NOT epoch MATCHES "^[0-9]+$")
+  set(epoch "${CPACK_CONSOLE_COMMIT_EPOCH}")
+  if(NOT epoch)
     execute_process(COMMAND dpkg-parsechangelog
                             -l "${CPACK_CONSOLE_SOURCE_DIR}/packaging/debian/changelog"
                             -STimestamp
@@ -22,3 +18,15 @@ endif()
 
 # A .zip holds local times: UTC makes them the same everywhere.
 set(ENV{TZ} UTC)
+
+# CPack's note that a .deb depends on nothing is true of programs linked statically, and
+# reads as a warning: it is left out, every other message shown as it is.
+if(NOT COMMAND console_quiet_about_dependencies)
+  function(console_quiet_about_dependencies)
+  endfunction()
+  function(message)
+    if(NOT ARGV1 MATCHES "the package will have no dependencies")
+      _message(${ARGV})
+    endif()
+  endfunction()
+endif()

@@ -1,7 +1,6 @@
 # Run by CPack on the files staged for each package (CPACK_PRE_BUILD_SCRIPTS). For the .deb,
 # what Debian asks of a package beyond the installation: compressed manual pages, a
-# compressed changelog, a copyright file that names the runtimes the static programs hold,
-# and the lintian override for the static programs.
+# compressed changelog, and the lintian override for the static programs.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -35,27 +34,26 @@ if(NOT CPACK_PACKAGE_VERSION STREQUAL CPACK_CONSOLE_RELEASE)
 endif()
 file(WRITE ${doc}/changelog "${changelog}")
 compress(${doc}/changelog)
+compress(${doc}/NEWS)
 
-# The licence in Debian's machine-readable form: the holder from its copyright line, its
-# text after that line indented by one blank, empty lines as " .".
-file(READ ${CPACK_RESOURCE_FILE_LICENSE} license)
-if(NOT license MATCHES "\nCopyright \\(c\\) ([^\n]*)\n\n(.*[^\n])\n*$")
-  message(FATAL_ERROR "LICENSE has no copyright line followed by its text")
-endif()
-set(holder ${CMAKE_MATCH_1})
-string(REPLACE "\n\n" "\n.\n" text "${CMAKE_MATCH_2}")
-string(REPLACE "\n" "\n " text "${text}")
-# Then what the static programs carry of the C and C++ runtimes, and where their sources are.
-set(CPACK_CONSOLE_COPYRIGHT ${holder})
-file(READ ${here}/copyright-runtimes runtimes)
-string(CONFIGURE "${runtimes}" runtimes @ONLY)
-string(CONCAT copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-              "Upstream-Name: ${CPACK_PACKAGE_NAME}\n"
-              "Source: ${CPACK_CONSOLE_SOURCE_PREFIX}-source.tar.gz, made beside this package\n"
-              " from the commit it was built from: the sources of the programs, to rebuild\n"
-              " them or to relink them with another GNU C Library.\n\n"
-              "Files: *\nCopyright: ${holder}\nLicense: Expat\n ${text}\n" "${runtimes}")
-file(WRITE ${doc}/copyright "${copyright}")
-
-file(MAKE_DIRECTORY ${usr}/share/lintian/overrides)
-file(COPY_FILE ${here}/lintian-overrides ${usr}/share/lintian/overrides/${CPACK_PACKAGE_NAME})
+# The overrides of what lintian says of the programs as this build links them: a program
+# linked statically but not position independent, as on s390x, is one it knows as static;
+# a static-pie program is one it takes for a shared library.
+file(STRINGS ${here}/lintian-overrides overrides)
+set(kept "")
+foreach(line IN LISTS overrides)
+  if(line MATCHES "^console-programs: ([a-z-]+)")
+    if((CMAKE_MATCH_1 STREQUAL "statically-linked-binary" AND
+        NOT CPACK_CONSOLE_LINKED STREQUAL "static") OR
+       (CMAKE_MATCH_1 STREQUAL "shared-library-lacks-prerequisites" AND
+        NOT CPACK_CONSOLE_LINKED STREQUAL "static-pie"))
+      set(comment "")
+      continue()
+    endif()
+    string(APPEND kept "${comment}${line}\n")
+    set(comment "")
+  else()
+    string(APPEND comment "${line}\n")
+  endif()
+endforeach()
+file(WRITE ${usr}/share/lintian/overrides/${CPACK_PACKAGE_NAME} "${kept}")

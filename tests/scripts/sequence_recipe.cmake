@@ -2,8 +2,8 @@
 #       -DEXPECTED=<text> -P sequence_recipe.cmake
 # The command a manual page gives for a FASTA file, as the page shows it, run by the shell
 # on a small one named as the page names it: exactly the expected output.
-execute_process(COMMAND ${GROFF} -man -Tascii -P-cbou ${PAGE}
-                OUTPUT_VARIABLE page COMMAND_ERROR_IS_FATAL ANY)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/PageText.cmake)
+console_page_text(${GROFF} ${PAGE} FALSE page)
 string(REGEX MATCH "\n *([^\n]*grep -vc[^\n]*)\n" found "${page}")
 if(NOT found)
   message(FATAL_ERROR "${PAGE}: no command for FASTA files")

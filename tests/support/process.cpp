@@ -122,11 +122,10 @@ pid_t spawn(std::string_view program, int in, int out, int err, const Launch& la
   std::vector<std::string> environment(launch.environment);
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string_view name(*variable, std::strcspn(*variable, "="));
-    const bool set = std::any_of(launch.environment.begin(), launch.environment.end(),
-                                 [&](const std::string& ours) {
-                                   return ours.size() > name.size() && ours.starts_with(name) &&
-                                          ours[name.size()] == '=';
-                                 });
+    const bool set = std::any_of(
+        launch.environment.begin(), launch.environment.end(), [&](const std::string& ours) {
+          return ours.size() > name.size() && ours.starts_with(name) && ours[name.size()] == '=';
+        });
     if (!set) environment.emplace_back(*variable);
   }
   std::vector<char*> envp = argv_of(environment);

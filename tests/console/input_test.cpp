@@ -1,95 +1,30 @@
-// The console layer at its edges: numbers, reals, lines, line numbers and formatted output.
+// The reader of the layouts: whole numbers and reals as words, lines, line numbers, and
+// what the reader looks at beyond what it consumes.
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
-#include <random>
-#include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <tuple>
 #include "case_name.hpp"
-#include "console/failure.hpp"
-#include "console/input.hpp"
-#include "console/output.hpp"
-#include "quoting.hpp"
+#include "reader.hpp"
 
 namespace {
 
-using testing_support::CaseName;
-
-using console::Failure;
 using console::Input;
 using console::Output;
-
-// Hands out its text `chunk` bytes at a time, as a pipe might.
-class TextSource final : public console::Source {
- public:
-  TextSource(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
-  Result read_some(char* data, std::size_t size) override {
-    const std::size_t n = std::min({size, chunk_, text_.size() - at_});
-    std::memcpy(data, text_.data() + at_, n);
-    at_ += n;
-    ++reads;
-    return {n, 0};
-  }
-  int reads = 0;
-
- private:
-  std::string text_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
-
-class TextSink final : public console::Sink {
- public:
-  int write_all(const char* data, std::size_t size) override {
-    if (error != 0) return error;
-    text.append(data, size);
-    ++writes;
-    return 0;
-  }
-  int close() override {
-    ++closes;
-    return close_error;
-  }
-  std::string text;
-  int writes = 0;
-  int error = 0;
-  int closes = 0;
-  int close_error = 0;  // a failure only closing shows
-};
-
-// The longest line the tests read, as the strand programs do.
-constexpr std::size_t longest = 254;
-
-// Input over a text, read one byte at a time or in one go, with the smallest buffer so that
-// every read crosses refills.
-struct Reader {
-  explicit Reader(std::string text, std::size_t chunk = 1)
-      : source(std::move(text), chunk), buffer(Input::min_buffer_size), in(source, buffer) {}
-  TextSource source;
-  std::vector<char> buffer;
-  Input in;
-};
-
-// The refusal a read throws, as "line N: message".
-template <typename Read>
-std::string refusal(Read read) {
-  try {
-    read();
-  } catch (const Failure& failure) {
-    return "line " + std::to_string(failure.line()) + ": " + failure.message();
-  }
-  return "no refusal";
-}
+using testing_support::CaseName;
+using testing_support::longest;
+using testing_support::Reader;
+using testing_support::refusal;
+using testing_support::TextSink;
+using testing_support::TextSource;
 
 // ---- whole numbers
 
@@ -221,7 +156,7 @@ TEST(Console, NumbersSpreadOverLinesKeepTheirLineNumbers) {
   EXPECT_EQ(refusal([&] { (void)r.in.whole(); }), "line 4: expected a whole number, found \"x\"");
 }
 
-// ---- reals
+// ---- reals, as words of the input
 
 // A float's bits, so that -0.0 and 0.0 tell apart.
 std::uint32_t bits(float value) {
@@ -271,26 +206,6 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"long_halfway_exact", "16777217" + std::string(250, '0') + "e-250", ""}),
     CaseName{});
 
-TEST(Console, RealsRoundLikeTheCLibrary) {
-  std::mt19937 random(12345);
-  std::uniform_int_distribution<int> digit(0, 9), length(1, 30), exponent(-60, 45);
-  for (int i = 0; i < 20000; ++i) {
-    const int digits = length(random), point = digit(random) % digits;
-    std::string text;
-    for (int n = 0; n < digits; ++n) {
-      if (n == point) text += '.';
-      text += static_cast<char>('0' + digit(random));
-    }
-    text += 'e';
-    text += std::to_string(exponent(random));
-    const float expected = c_float(text);
-    if (std::isinf(expected)) continue;
-    Reader r(text, 4096);
-    const float value = r.in.real();
-    ASSERT_EQ(bits(value), bits(expected)) << text;
-  }
-}
-
 class RealRefusalTest : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RealRefusalTest, RefusesWithLineAndWord) {
@@ -326,54 +241,6 @@ INSTANTIATE_TEST_SUITE_P(
         // 100000 * 2^64: an exponent that is not kept from overflowing reads as 0.
         RefusalCase{"huge_exponent", "1e1844674407370955161600000",
                     std::string(beyond) + ", found \"1e1844674407370955161600...\""}),
-    CaseName{});
-
-// ---- texts from outside, in messages
-
-struct QuotingCase {
-  const char* name;
-  friend void PrintTo(const QuotingCase& c, std::ostream* os) { *os << c.name; }
-  std::string text;
-  std::string as_name;      // a file name, as the GNU tools quote one
-  std::string as_argument;  // a command-line argument
-};
-
-class QuotingTest : public testing::TestWithParam<QuotingCase> {};
-
-// Whatever a name or an argument holds, the message stays one line: what a terminal shows as
-// a character is shown as it is, and every other byte is escaped.
-TEST_P(QuotingTest, KeepsAMessageOnOneLine) {
-  EXPECT_EQ(console::quoted_name(GetParam().text), GetParam().as_name);
-  EXPECT_EQ(console::quoted_argument(GetParam().text), GetParam().as_argument);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Console, QuotingTest,
-    testing::Values(
-        QuotingCase{"plain", "marks.txt", "marks.txt", "'marks.txt'"},
-        QuotingCase{"safe_signs", "a,b%+@]_-.c/d", "a,b%+@]_-.c/d", "'a,b%+@]_-.c/d'"},
-        QuotingCase{"empty", "", "''", "''"},
-        QuotingCase{"a_space", "my marks", "'my marks'", "'my marks'"},
-        QuotingCase{"a_colon", "a:b", "'a:b'", "'a:b'"},
-        QuotingCase{"shell_signs", "a$b*c", "'a$b*c'", "'a$b*c'"},
-        QuotingCase{"a_single_quote", "it's", "\"it's\"", "'it\\'s'"},
-        QuotingCase{"a_single_quote_and_a_sign", "it's $x", "'it'\\''s $x'", "'it\\'s $x'"},
-        QuotingCase{"a_double_quote", "a\"b", "'a\"b'", "'a\"b'"},
-        QuotingCase{"a_backslash", "a\\b", "'a\\b'", "'a\\\\b'"},
-        QuotingCase{"a_line_end", "a\nb", "'a'$'\\n''b'", "'a\\nb'"},
-        QuotingCase{"two_line_ends", "a\n\nb", "'a'$'\\n\\n''b'", "'a\\n\\nb'"},
-        QuotingCase{"a_tab_last", "a\t", "'a'$'\\t'", "'a\\t'"},
-        QuotingCase{"an_escape", "a\x1b", "'a'$'\\033'", "'a\\033'"},
-        QuotingCase{"a_byte_of_no_utf8", "\xff", "''$'\\377'", "'\\377'"},
-        QuotingCase{"a_c1_control", "\xc2\x85", "''$'\\302\\205'", "'\\302\\205'"},
-        QuotingCase{"letters_beyond_ascii", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9",
-                    "'\xc3\xa9t\xc3\xa9'"},
-        QuotingCase{"a_letter_and_a_space", "x \xc3\xa9", "'x \xc3\xa9'", "'x \xc3\xa9'"},
-        QuotingCase{"a_comment_sign_first", "#x", "'#x'", "'#x'"},
-        QuotingCase{"a_comment_sign_later", "x#", "x#", "'x#'"},
-        QuotingCase{"a_home_sign_first", "~x", "'~x'", "'~x'"},
-        QuotingCase{"a_brace_alone", "{", "'{'", "'{'"},
-        QuotingCase{"a_brace_among_others", "a{", "a{", "'a{'"}),
     CaseName{});
 
 // ---- lines
@@ -419,100 +286,6 @@ TEST(Console, EmptyInputHasNoLine) {
   EXPECT_EQ(refusal([&] { (void)r.in.line(longest); }),
             "line 1: expected a line, found end of input");
 }
-
-// ---- UTF-16
-
-// The little-endian UTF-16 of `utf8`, whose characters are given as their code points.
-std::string utf16le(std::u32string_view points) {
-  std::string bytes = "\xff\xfe";
-  const auto unit = [&](char32_t value) {
-    bytes += static_cast<char>(value & 0xff);
-    bytes += static_cast<char>(value >> 8);
-  };
-  for (const char32_t point : points) {
-    if (point < 0x10000) {
-      unit(point);
-    } else {
-      unit(0xd800 + ((point - 0x10000) >> 10));
-      unit(0xdc00 + ((point - 0x10000) & 0x3ff));
-    }
-  }
-  return bytes;
-}
-
-// Read a byte at a time, so that every code unit and every surrogate pair is cut in two, then
-// whole: the characters of all planes, as UTF-8, on the lines they are on; the first and
-// last of each length of UTF-8, and those either side of the surrogates.
-TEST(Console, Utf16IsReadAsItsCharactersInUtf8) {
-  const std::string text = utf16le(
-      U"12 -3\r\nA\u007f\u0080\u00e9\u07ff\u0800\u20ac\ud7ff\ue000\uffff\U00010000\U0001F642"
-      U"\U0010FFFF\n7");
-  const std::string line = std::string("A\x7f") + "\xc2\x80" + "\xc3\xa9" + "\xdf\xbf" +
-                           "\xe0\xa0\x80" + "\xe2\x82\xac" + "\xed\x9f\xbf" + "\xee\x80\x80" +
-                           "\xef\xbf\xbf" + "\xf0\x90\x80\x80" + "\xf0\x9f\x99\x82" +
-                           "\xf4\x8f\xbf\xbf";
-  for (const std::size_t chunk : {std::size_t{1}, std::size_t{4096}}) {
-    Reader r(text, chunk);
-    EXPECT_EQ(r.in.whole(), 12);
-    EXPECT_EQ(r.in.whole(), -3);
-    EXPECT_EQ(r.in.line(longest), "");
-    EXPECT_EQ(r.in.line(longest), line);
-    EXPECT_EQ(r.in.line_number(), 3);
-    EXPECT_EQ(r.in.whole(), 7);
-    EXPECT_EQ(r.in.unread(), 0u);
-  }
-}
-
-// What a reader sharing the source would miss is counted in the source's own bytes.
-TEST(Console, Utf16LookAheadIsCountedInItsOwnBytes) {
-  // The last character of three UTF-8 bytes beside the first of four, whose first bytes
-  // differ by one.
-  Reader r(utf16le(U"5 \u00e9\uffff\U0001F642x"), 4096);
-  EXPECT_EQ(r.in.whole(), 5);
-  EXPECT_EQ(r.in.unread(), 2u + 2u + 2u + 4u + 2u);
-}
-
-struct Utf16RefusalCase {
-  const char* name;
-  friend void PrintTo(const Utf16RefusalCase& c, std::ostream* os) { *os << c.name; }
-  std::string text;
-  std::string refusal;
-};
-
-class Utf16RefusalTest : public testing::TestWithParam<Utf16RefusalCase> {};
-
-// Text that is no UTF-16 is refused on the line it is on, once what comes before it is read.
-TEST_P(Utf16RefusalTest, RefusesOnTheLineOfTheFault) {
-  for (const std::size_t chunk : {std::size_t{1}, std::size_t{4096}}) {
-    Reader r(GetParam().text, chunk);
-    EXPECT_EQ(r.in.line(longest), "1");
-    EXPECT_EQ(refusal([&] {
-                (void)r.in.line(longest);
-                (void)r.in.line(longest);
-              }),
-              GetParam().refusal);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Console, Utf16RefusalTest,
-    testing::Values(
-        Utf16RefusalCase{"an_odd_byte_at_the_end", utf16le(U"1\n2\n3") + "x",
-                         "line 3: expected text in UTF-16, found an odd byte at its end"},
-        Utf16RefusalCase{"a_low_surrogate_alone", utf16le(U"1\n2\n") + std::string("\x00\xdc", 2),
-                         "line 3: expected text in UTF-16, found a lone surrogate (0xDC00)"},
-        Utf16RefusalCase{"a_high_surrogate_at_the_end",
-                         utf16le(U"1\n2\n3") + std::string("\x3d\xd8", 2),
-                         "line 3: expected text in UTF-16, found a lone surrogate (0xD83D)"},
-        Utf16RefusalCase{"a_high_surrogate_before_the_first_unit_past_the_low_ones",
-                         utf16le(U"1\n2\n") + std::string("\x3d\xd8\x00\xe0", 4),
-                         "line 3: expected text in UTF-16, found a lone surrogate (0xD83D)"},
-        Utf16RefusalCase{"a_high_surrogate_before_a_letter",
-                         utf16le(U"1\n2\n") + std::string("\x3d\xd8"
-                                                          "A\0",
-                                                          4),
-                         "line 3: expected text in UTF-16, found a lone surrogate (0xD83D)"}),
-    CaseName{});
 
 struct LengthCase {
   const char* name;
@@ -622,108 +395,6 @@ TEST(Console, RealsOfAnyLengthMeetTheirExponent) {
   EXPECT_EQ(refusal([&] { (void)far.in.real(); }),
             "line 1: expected a real number within single precision, found "
             "\"0.0000000000000000000000...\"");
-}
-
-// ---- output
-
-TEST(Console, WholeNumbersPrintLikePrintf) {
-  for (const std::int32_t value : {0, 7, -5, 42, -42, 999, 1234, -1234, 2147483647,
-                                   std::numeric_limits<std::int32_t>::min()}) {
-    for (const int width : {0, 3}) {
-      TextSink sink;
-      std::vector<char> buffer(Output::min_buffer_size);
-      Output out(sink, buffer);
-      out.whole(value, width);
-      out.flush();
-      char expected[32];
-      std::snprintf(expected, sizeof expected, width == 0 ? "%d" : "%03d", value);
-      EXPECT_EQ(sink.text, expected) << value << " width " << width;
-    }
-  }
-}
-
-TEST(Console, RealsPrintLikePrintf) {
-  std::vector<float> values = {
-      0.0f,  -0.0f,      0.125f,     0.375f, 0.25f,         2.5f,           0.05f,  -0.04f,
-      85.0f, 99.666664f, 1.3333334f, 0.15f,  3.4028235e38f, -3.4028235e38f, 1e-45f, 2147483648.0f};
-  std::mt19937 random(7);
-  while (values.size() < 200000) {
-    const auto random_bits = static_cast<std::uint32_t>(random());
-    float value;
-    std::memcpy(&value, &random_bits, sizeof value);
-    if (std::isfinite(value)) values.push_back(value);
-    values.push_back(static_cast<float>(static_cast<std::int32_t>(random() % 20001) - 10000) /
-                     64.0f);
-  }
-  TextSink sink;
-  std::vector<char> buffer(Output::min_buffer_size);
-  Output out(sink, buffer);
-  std::string expected;
-  // Every number of decimals it takes on the first values, and one and two on all.
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const float value = values[i];
-    const bool every = i < 20000;
-    for (int decimals = every ? 0 : 1; decimals <= (every ? 9 : 2); ++decimals) {
-      out.fixed(value, decimals);
-      out.put('\n');
-      char text[64];
-      std::snprintf(text, sizeof text, "%.*f\n", decimals, static_cast<double>(value));
-      expected += text;
-    }
-  }
-  out.flush();
-  // Line by line, up to the first that differs: the whole texts are megabytes long.
-  std::istringstream got(sink.text);
-  std::istringstream wanted(expected);
-  std::string got_line;
-  std::string wanted_line;
-  for (std::size_t line = 1; std::getline(wanted, wanted_line); ++line) {
-    std::getline(got, got_line);
-    ASSERT_EQ(got_line, wanted_line) << "line " << line;
-  }
-  EXPECT_FALSE(std::getline(got, got_line));
-}
-
-TEST(Console, FullBufferIsWrittenInOrder) {
-  TextSink sink;
-  std::vector<char> buffer(Output::min_buffer_size);
-  Output out(sink, buffer);
-  std::string expected;
-  for (int i = 0; i < 1000; ++i) {
-    out.whole(i);
-    out.put(" line\n");
-    expected += std::to_string(i) + " line\n";
-  }
-  out.put(std::string(3000, 'z'));
-  expected += std::string(3000, 'z');
-  out.flush();
-  EXPECT_EQ(sink.text, expected);
-  EXPECT_GT(sink.writes, 1);
-}
-
-TEST(Console, FailedWriteIsReportedOnceAndDropsThePending) {
-  TextSink sink;
-  sink.error = ENOSPC;
-  std::vector<char> buffer(Output::min_buffer_size);
-  Output out(sink, buffer);
-  out.put("lost");
-  EXPECT_EQ(refusal([&] { out.flush(); }),
-            "line 0: write error: " + std::string(std::strerror(ENOSPC)));
-  EXPECT_EQ(refusal([&] { out.flush(); }), "no refusal");
-}
-
-// Some file systems report a failed write only when the file is closed.
-TEST(Console, AFailureOnlyClosingShowsIsAWriteError) {
-  TextSink sink;
-  sink.close_error = EIO;
-  std::vector<char> buffer(Output::min_buffer_size);
-  Output out(sink, buffer);
-  out.put("all of it");
-  EXPECT_EQ(refusal([&] { out.close(); }),
-            "line 0: write error: " + std::string(std::strerror(EIO)));
-  EXPECT_EQ(sink.text, "all of it");
-  EXPECT_EQ(refusal([&] { out.close(); }), "no refusal");
-  EXPECT_EQ(sink.closes, 1);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 # cmake -DGROFF=<groff> -DPAGES=<folder> -DEXAMPLES=<folder> -DPROGRAMS=a,b -P manuals.cmake
 # Each program's manual page, as Linux shows it and as the Windows manual is made from it:
 # its example shows the example input and, run on it, exactly the example's output.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/PageText.cmake)
 string(REPLACE "," ";" programs "${PROGRAMS}")
 foreach(program IN LISTS programs)
   file(READ ${EXAMPLES}/${program}.txt input)
   file(READ ${EXAMPLES}/${program}.expected output)
   foreach(register 0 1)
-    execute_process(COMMAND ${GROFF} -man -Tascii -rW${register} -P-cbou ${PAGES}/${program}.1
-                    OUTPUT_VARIABLE page COMMAND_ERROR_IS_FATAL ANY)
+    console_page_text(${GROFF} ${PAGES}/${program}.1 ${register} page)
     # The example block: its lines, each indented as the page indents them.
     string(REGEX MATCH "\n( +)(\\$ cat|C:\\\\>type) ([^\n]+)\n" shown "${page}")
     if(NOT shown)

@@ -3,6 +3,8 @@
 # Every part of a runtime that a program holds, found by its symbols, has its notice among
 # those that go with the programs: a part newly linked in cannot slip in unnoticed.
 file(READ ${NOTICES} notices)
+# However the text is wrapped.
+string(REGEX REPLACE "[ \t\r\n]+" " " notices "${notices}")
 file(STRINGS ${PARTS} parts REGEX "^[^#]")
 set(missing)
 foreach(program IN LISTS PROGRAMS)
