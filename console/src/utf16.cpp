@@ -80,7 +80,7 @@ unsigned Utf16Source::unit(std::size_t at) const {
   return big_endian_ ? first << 8 | second : second << 8 | first;
 }
 
-char* Utf16Source::decode(char* out, char* limit) {
+char* Utf16Source::decode(char* out, const char* limit) {
   while (limit - out >= 4 && end_ - begin_ >= 2 && problem_.empty()) {
     unsigned point = unit(begin_);
     std::size_t size = 2;

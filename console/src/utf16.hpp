@@ -31,7 +31,7 @@ class Utf16Source final : public Source {
   // The code unit at `at` of what is pending.
   unsigned unit(std::size_t at) const;
   // Decodes whole characters of what is pending into [out, limit); the end of what it wrote.
-  char* decode(char* out, char* limit);
+  char* decode(char* out, const char* limit);
 
   Source& raw_;
   bool big_endian_;

@@ -43,8 +43,9 @@ std::optional<float> converted(std::string_view text) {
   }
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
     ++at;
-    if (text[at] == '-') decimal.negative_exponent();
-    if (text[at] == '-' || text[at] == '+') ++at;
+    const char sign = at < text.size() ? text[at] : '\0';
+    if (sign == '-') decimal.negative_exponent();
+    if (sign == '-' || sign == '+') ++at;
     for (; at < text.size(); ++at)
       decimal.exponent_digit(text[at]);
   }
