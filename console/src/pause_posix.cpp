@@ -138,9 +138,17 @@ void set_default_action(int signal_number, struct sigaction* before = nullptr) {
   }
 }
 
+#ifdef CONSOLE_COVERAGE
+// Writes the counts of a run built to count what it runs.
+extern "C" void __gcov_dump();  // NOLINT(bugprone-reserved-identifier)
+#endif
+
 // A signal that ends the program: the terminal as it was first, then the end it would have.
 extern "C" void on_ending_signal(int signal_number) {
   take_down_prompt();
+#ifdef CONSOLE_COVERAGE
+  __gcov_dump();  // which ending by a signal would lose
+#endif
   set_default_action(signal_number);
   // Blocked while this handler runs, it is delivered as the handler returns.
   (void)::syscall(SYS_tgkill, ::getpid(), ::syscall(SYS_gettid), signal_number);

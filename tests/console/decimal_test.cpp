@@ -87,6 +87,10 @@ TEST(Decimal, ExtremesHoldTheirSide) {
   EXPECT_FALSE(converted("1e18446744073709551616").has_value());
   EXPECT_EQ(bits(*converted("-1e-18446744073709551616")), bits(-0.0f));
   EXPECT_EQ(bits(*converted("-0")), bits(-0.0f));
+  // Too small to be anything but zero, it keeps its sign: decided at once, or in the rounding.
+  EXPECT_EQ(bits(*converted("-1e-48")), bits(-0.0f));
+  EXPECT_EQ(bits(*converted("-1e-46")), bits(-0.0f));
+  EXPECT_EQ(bits(*converted("1e-46")), bits(0.0f));
   EXPECT_EQ(bits(*converted("0.000")), bits(0.0f));
 }
 

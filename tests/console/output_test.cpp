@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include "case_name.hpp"
 #include "reader.hpp"
@@ -80,6 +81,41 @@ TEST(Console, RealsPrintLikePrintf) {
     ASSERT_EQ(got_line, wanted_line) << "line " << line;
   }
   EXPECT_FALSE(std::getline(got, got_line));
+}
+
+// What is not a number prints as printf prints it, whatever the decimals: an infinity and a
+// NaN, with their signs.
+TEST(Console, WhatIsNoNumberPrintsLikePrintf) {
+  const float values[] = {
+      std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+      std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+  for (const float value : values) {
+    for (const int decimals : {0, 1, 2}) {
+      TextSink sink;
+      std::vector<char> buffer(Output::min_buffer_size);
+      Output out(sink, buffer);
+      out.fixed(value, decimals);
+      out.flush();
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "%.*f", decimals, static_cast<double>(value));
+      EXPECT_EQ(sink.text, expected) << decimals;
+    }
+  }
+}
+
+// A byte put when the buffer is full goes after what filled it, once that is written out.
+TEST(Console, AByteIntoAFullBufferFollowsIt) {
+  TextSink sink;
+  std::vector<char> buffer(Output::min_buffer_size);
+  Output out(sink, buffer);
+  const std::string full(buffer.size(), 'f');
+  out.put(full);
+  EXPECT_EQ(sink.writes, 0);
+  out.put('x');
+  EXPECT_EQ(sink.text, full);
+  out.flush();
+  EXPECT_EQ(sink.text, full + "x");
+  EXPECT_EQ(sink.writes, 2);
 }
 
 TEST(Console, FullBufferIsWrittenInOrder) {

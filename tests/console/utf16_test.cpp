@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,5 +99,34 @@ INSTANTIATE_TEST_SUITE_P(
                                                           4),
                          "line 3: expected text in UTF-16, found a lone surrogate (0xD83D)"}),
     CaseName{});
+
+// A source that fails part-way through UTF-16: what came before the failure is read, then
+// the failure is the reader's, as the source says it.
+class FailingSource final : public console::Source {
+ public:
+  explicit FailingSource(std::string text) : text_(std::move(text)) {}
+  Result read_some(char* data, std::size_t size) override {
+    if (given_) return {0, EIO};
+    given_ = true;
+    const std::size_t n = std::min(size, text_.size());
+    std::memcpy(data, text_.data(), n);
+    return {n, 0};
+  }
+
+ private:
+  std::string text_;
+  bool given_ = false;
+};
+
+TEST(Console, Utf16ThatFailsPartWayIsReadUpToTheFailure) {
+  FailingSource source(utf16le(U"12\nAC\n\u00e9"));
+  std::vector<char> buffer(console::Input::min_buffer_size);
+  console::Input in(source, buffer);
+  EXPECT_EQ(in.whole(), 12);
+  EXPECT_EQ(in.line(longest), "");
+  EXPECT_EQ(in.line(longest), "AC");
+  EXPECT_EQ(refusal([&] { (void)in.line(longest); }),
+            "line 0: read error: " + std::string(std::strerror(EIO)));
+}
 
 }  // namespace

@@ -48,6 +48,29 @@ class StringSink final : public console::Sink {
   std::string text;
 };
 
+// Whether the text is valid UTF-8 with no control character (C0, DEL, C1) and no line or
+// paragraph separator: a line a terminal shows as one.
+bool one_printable_line(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t size = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    if (lead >= 0x80 && (lead < 0xc2 || lead > 0xf4)) return false;
+    if (at + size > text.size()) return false;
+    char32_t point = size == 1 ? lead : lead & (0x7f >> size);
+    for (std::size_t i = 1; i < size; ++i) {
+      const auto next = static_cast<unsigned char>(text[at + i]);
+      if ((next & 0xc0) != 0x80) return false;
+      point = point << 6 | (next & 0x3f);
+    }
+    const char32_t least = size == 1 ? 0 : size == 2 ? 0x80 : size == 3 ? 0x800 : 0x10000;
+    if (point < least || point > 0x10ffff || (point >= 0xd800 && point < 0xe000)) return false;
+    if (point < 0x20 || (point >= 0x7f && point < 0xa0) || point == 0x2028 || point == 0x2029)
+      return false;
+    at += size;
+  }
+  return true;
+}
+
 [[noreturn]] void broken(const char* rule, const std::string& detail) {
   std::fprintf(stderr, "rule broken: %s: %s\n", rule, detail.c_str());
   std::abort();
@@ -86,9 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& message = failure.message();
     if (failure.line() < 1) broken("a refusal names its line", message);
     if (message.empty()) broken("a refusal says why", message);
-    for (const char c : message) {
-      if (c < ' ' || c > '~') broken("a refusal is one printable line", message);
-    }
+    if (!one_printable_line(message)) broken("a refusal is one printable line", message);
     if (CONSOLE_WRITES_AT_END && !sink.text.empty())
       broken("nothing is written before a refusal", message);
   }

@@ -73,6 +73,12 @@ std::vector<Case> helixmate_stream_cases() {
            1},
       refused("an_odd_byte_at_the_end_of_utf16", "helixmate-stream", in_utf16("1\nAC", false, "A"),
               "line 2: expected text in UTF-16, found an odd byte at its end"),
+      // More than the reader looks ahead, with no line feed: a line far too long.
+      Case{"more_than_the_look_ahead_without_a_line_feed", "helixmate-stream",
+           "2\nGA\n" + std::string(1100, 'A'), "CT\n",
+           "helixmate-stream: line 3: expected a line of at most 254 characters, found a longer "
+           "one\n",
+           1},
       refused("a_count_beyond_32_bits", "helixmate-stream", "4294967296\nAC\n",
               "line 1: expected a whole number from -2147483648 to 2147483647, found "
               "\"4294967296\"")};
@@ -105,6 +111,14 @@ TEST(HelixmateStream, APathThisProcessorDoesNotTakeIsRefused) {
     EXPECT_EQ(outcome.err, path_refused(taken)) << path;
     EXPECT_EQ(outcome.status, 2) << path;
   }
+}
+
+// An empty HELIXMATE_PATH names no path: the fastest is taken, as when it is not set.
+TEST(HelixmateStream, AnEmptyPathNamesNone) {
+  const auto outcome = run_program("helixmate-stream", "1\nAC\n", on_path(""));
+  EXPECT_EQ(outcome.out, "TG\n");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.status, 0);
 }
 
 // The paths offered follow what the C library says the processor has: a feature that glibc's

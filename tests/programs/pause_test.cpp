@@ -230,7 +230,8 @@ struct PauseCase {
   std::string key = "Q";  // pressed after the prompt
   std::string after{};    // typed right after the key, in the same burst: left unread
   bool output_on_terminal = false;
-  std::string prompt_after{};  // what the screen shows right before the prompt
+  const char* output_device = nullptr;  // standard output, when a device of the system's
+  std::string prompt_after{};           // what the screen shows right before the prompt
   std::vector<std::string> args{};
   std::string term = "xterm-256color";  // the terminal's kind, as TERM names it
   // The terminal is the program's controlling terminal, the program in front, so that the
@@ -260,6 +261,7 @@ class PauseOnTerminalTest : public testing::TestWithParam<PauseCase> {
 
 // Starts the program of the case on the terminal.
 pid_t start(const PauseCase& c, const Terminal& terminal, int out, int err) {
+  if (c.output_device != nullptr) out = open(c.output_device, O_WRONLY | O_CLOEXEC);
   const std::vector<std::string> environment = {"TERM=" + c.term};
   if (c.controlling) {
     const std::string path = terminal.path();
@@ -313,7 +315,7 @@ TEST_P(PauseOnTerminalTest, WaitsForOneKeyAndLeavesTheTerminalAsItWas) {
   // is complete and the prompt is not in it.
   EXPECT_TRUE(comes_to_wait_for_a_key(child, terminal));
   EXPECT_NE(terminal.modes().c_lflag & ISIG, 0u) << "the signal keys taken for keys";
-  if (!c.output_on_terminal) {
+  if (!c.output_on_terminal && c.output_device == nullptr) {
     const std::string written = read_all(out.fd()) + read_all(err.fd());
     EXPECT_EQ(written.find("Press"), std::string::npos);
     EXPECT_FALSE(written.empty());
@@ -390,6 +392,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PauseCase{.name = "prompt_right_after_the_echo_when_output_went_elsewhere",
                               .program = "admitlist",
                               .typed = "0 5\n",
+                              .prompt_after = "0 5\r\n"},
+                    // A device that is not the terminal is elsewhere too.
+                    PauseCase{.name = "prompt_right_after_the_echo_when_output_went_to_a_device",
+                              .program = "admitlist",
+                              .typed = "0 5\n",
+                              .output_device = "/dev/null",
                               .prompt_after = "0 5\r\n"},
                     // A terminal that says it is dumb, or says nothing, is not asked for
                     // bracketed paste, which it would show.

@@ -107,6 +107,7 @@ struct StreamCase {
   const char* output;  // a path opened as standard output
   const char* err;
   friend void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+  std::vector<std::string> args{};
 };
 
 class StreamErrorTest : public testing::TestWithParam<StreamCase> {};
@@ -117,7 +118,7 @@ TEST_P(StreamErrorTest, IsReportedWithStatusOne) {
   const int out = open(c.output, O_WRONLY);
   ASSERT_TRUE(in >= 0 && out >= 0);
   testing_support::TempFile err;
-  const pid_t child = testing_support::spawn("meanboard", in, out, err.fd());
+  const pid_t child = testing_support::spawn("meanboard", in, out, err.fd(), {.args = c.args});
   EXPECT_EQ(testing_support::finish(child), 1);
   EXPECT_EQ(testing_support::read_all(err.fd()), c.err);
   close(in);
@@ -129,7 +130,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StreamCase{"input_is_a_directory", "/", "/dev/null",
                                "meanboard: read error: Is a directory\n"},
                     StreamCase{"output_device_is_full", EXAMPLE_DIR "/meanboard.txt", "/dev/full",
-                               "meanboard: write error: No space left on device\n"}),
+                               "meanboard: write error: No space left on device\n"},
+                    // The answer to --help or --version is output like any result.
+                    StreamCase{"help_into_a_full_device",
+                               "/dev/null",
+                               "/dev/full",
+                               "meanboard: write error: No space left on device\n",
+                               {"--help"}},
+                    StreamCase{"version_into_a_full_device",
+                               "/dev/null",
+                               "/dev/full",
+                               "meanboard: write error: No space left on device\n",
+                               {"--version"}}),
     CaseName{});
 
 // The whole of a file.
@@ -283,7 +295,11 @@ INSTANTIATE_TEST_SUITE_P(
             CommandLineCase{"an_option_given_an_argument",
                             {"--vers=1"},
                             Gives::misuse,
-                            "option '--version' doesn't allow an argument"})),
+                            "option '--version' doesn't allow an argument"},
+            CommandLineCase{"help_given_an_argument",
+                            {"--help=1"},
+                            Gives::misuse,
+                            "option '--help' doesn't allow an argument"})),
     [](const testing::TestParamInfo<std::tuple<std::string, CommandLineCase>>& p) {
       return testing_support::test_name(std::get<0>(p.param)) + "_" + std::get<1>(p.param).name;
     });

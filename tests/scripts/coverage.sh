@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# coverage.sh SOURCE BUILD GCOV
+# What the suite ran of the production code, per file, as counted by a build made with
+# CONSOLE_COVERAGE: lines, then branches (those of exceptions and those the compiler proves
+# unreachable left out). Fails while a line of this processor's code is not run; the code of
+# other processors and of Windows is not counted. tests/uncovered.md says why each branch
+# the suite does not take is not taken.
+set -euo pipefail
+source=$1 build=$2 gcov=$3
+if ! command -v gcovr >/dev/null 2>&1; then
+  echo "no gcovr: coverage is not reported (Debian: apt-get install gcovr)"
+  exit 77
+fi
+processor=$(sed -n 's/^CMAKE_SYSTEM_PROCESSOR:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$processor" ] || processor=$(uname -m)
+case "$processor" in
+  x86_64 | AMD64 | amd64) other=(--exclude '.*/strand_arm\.cpp') ;;
+  aarch64 | arm64) other=(--exclude '.*/strand_x86\.cpp') ;;
+  *) other=(--exclude '.*/strand_x86\.cpp' --exclude '.*/strand_arm\.cpp') ;;
+esac
+report() {
+  gcovr --root "$source" --object-directory "$build" --gcov-executable "$gcov" \
+    --filter "$source/(console|meanboard|crestgrid|helixmate|admitlist)/" \
+    --exclude '.*_windows\.cpp' "${other[@]}" \
+    --exclude-throw-branches --exclude-unreachable-branches "$@"
+}
+report --txt --sort-percentage
+report --txt --branches --sort-percentage
+report --fail-under-line 100 >/dev/null || {
+  echo "FAIL: a line of the production code that no test runs (above)"
+  exit 1
+}
