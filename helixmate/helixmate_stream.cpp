@@ -5,6 +5,7 @@
 // exchanged and C and G exchanged, other characters dropped, then a line feed. Each line's
 // answer is written out before the program waits for more input.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -41,10 +42,9 @@ char* mate_one(std::string_view line, char* out) {
 
 // The whole lines at the start of `lines` whose answers fit `room`, the kernel's slack
 // included: all of them unless the output buffer is small, and always the first unless it is
-// too long, since the room holds the longest line there may be.
+// too long, since the room holds the longest line there may be. `lines` ends in a line feed.
 std::string_view fitting(std::string_view lines, std::span<char> room) {
-  const std::size_t most = room.size() - helixmate::mate_slack;
-  if (lines.size() <= most) return lines;
+  const std::size_t most = std::min(lines.size(), room.size() - helixmate::mate_slack);
   return lines.substr(0, lines.rfind('\n', most - 1) + 1);
 }
 

@@ -146,12 +146,12 @@ extern "C" void __gcov_dump();  // NOLINT(bugprone-reserved-identifier)
 // A signal that ends the program: the terminal as it was first, then the end it would have.
 extern "C" void on_ending_signal(int signal_number) {
   take_down_prompt();
-#ifdef CONSOLE_COVERAGE
-  __gcov_dump();  // which ending by a signal would lose
-#endif
   set_default_action(signal_number);
   // Blocked while this handler runs, it is delivered as the handler returns.
   (void)::syscall(SYS_tgkill, ::getpid(), ::syscall(SYS_gettid), signal_number);
+#ifdef CONSOLE_COVERAGE
+  __gcov_dump();  // which ending by a signal would lose
+#endif
 }
 
 // Continued after a stop: the pause's mode and the prompt again, on the same line. Continued

@@ -110,6 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 1: expected a whole number, found \"1\xc3\xa9\""},
         RefusalCase{"a_letter_cut_short", std::string(23, '1') + "\xe2\x82\xac",
                     "line 1: expected a whole number, found \"" + std::string(23, '1') + "...\""},
+        RefusalCase{"continuation_bytes_alone_cut_short", std::string(30, '\x80'),
+                    [] {
+                      std::string shown = "line 1: expected a whole number, found \"";
+                      for (int i = 0; i < 24; ++i)
+                        shown += "\\x80";
+                      return shown + "...\"";
+                    }()},
         RefusalCase{"bytes_that_are_no_utf8", "\xc3(\xc0\xaf\xed\xa0\x80",
                     "line 1: expected a whole number, found \"\\xc3(\\xc0\\xaf\\xed\\xa0\\x80\""},
         RefusalCase{"c1_control_and_line_separator", "\xc2\x85\xe2\x80\xa8",

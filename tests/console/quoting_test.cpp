@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         QuotingCase{"a_line_end", "a\nb", "'a'$'\\n''b'", "'a\\nb'"},
         QuotingCase{"two_line_ends", "a\n\nb", "'a'$'\\n\\n''b'", "'a\\n\\nb'"},
         QuotingCase{"a_tab_last", "a\t", "'a'$'\\t'", "'a\\t'"},
+        QuotingCase{"controls_with_letters", "\a\b\f\r\v", "''$'\\a\\b\\f\\r\\v'",
+                    "'\\a\\b\\f\\r\\v'"},
         QuotingCase{"an_escape", "a\x1b", "'a'$'\\033'", "'a\\033'"},
         QuotingCase{"a_byte_of_no_utf8", "\xff", "''$'\\377'", "'\\377'"},
         QuotingCase{"a_c1_control", "\xc2\x85", "''$'\\302\\205'", "'\\302\\205'"},

@@ -233,13 +233,19 @@ const std::string letters_254(254, 'G');
 
 class StrandLinesStopTest : public PathTest<StopCase> {};
 
+// Each case with its count, and with one above the lines the span can hold, which a path
+// walks without counting lines down: each copy of the walk meets each way to stop.
 TEST_P(StrandLinesStopTest, StopsWhereTheModelDoes) {
   const StopCase& c = the_case();
-  const Answer expected = model(c.lines, c.most);
-  ASSERT_EQ(expected.taken, c.taken);
-  ASSERT_EQ(expected.lines, c.taken_lines);
-  for (const Placing placing : every_placing()) {
-    expect_same(mated(path(), c.lines, c.most, placing), expected, where(path(), placing));
+  ASSERT_EQ(model(c.lines, c.most).taken, c.taken);
+  ASSERT_EQ(model(c.lines, c.most).lines, c.taken_lines);
+  const auto uncounted = static_cast<std::int64_t>(c.lines.size());
+  for (const std::int64_t most : {c.most, uncounted}) {
+    const Answer expected = model(c.lines, most);
+    for (const Placing placing : every_placing()) {
+      expect_same(mated(path(), c.lines, most, placing), expected,
+                  where(path(), placing) + ", most " + std::to_string(most));
+    }
   }
 }
 

@@ -930,6 +930,7 @@ TEST_P(PauseAsAnotherUserTest, PromptsWhereverTheTerminalCanBeWritten) {
     dup2(out.fd(), 1);
     dup2(err.fd(), 2);
     setenv("TERM", "dumb", 1);
+    testing_support::write_counts_elsewhere();
     AnotherUser::become();
   });
   const std::string ahead = "typed ahead\n";

@@ -11,6 +11,16 @@ if ! command -v gcovr >/dev/null 2>&1; then
   echo "no gcovr: coverage is not reported (Debian: apt-get install gcovr)"
   exit 77
 fi
+# The counts of the runs made as another user, written elsewhere, into the build's own.
+elsewhere=$build/counts-elsewhere
+if [ -n "$(find "$elsewhere" -name '*.gcda' 2>/dev/null | head -n 1)" ]; then
+  merged=$(mktemp -d)
+  trap 'rm -rf "$merged"' EXIT
+  "${gcov/%gcov/gcov-tool}" merge -o "$merged" "$elsewhere" "$build" >/dev/null
+  (cd "$merged" && find . -name '*.gcda' -exec cp {} "$build/{}" \;)
+  find "$elsewhere" -name '*.gcda' -delete
+fi
+
 processor=$(sed -n 's/^CMAKE_SYSTEM_PROCESSOR:[A-Z]*=//p' "$build/CMakeCache.txt")
 [ -n "$processor" ] || processor=$(uname -m)
 case "$processor" in
@@ -22,7 +32,7 @@ report() {
   gcovr --root "$source" --object-directory "$build" --gcov-executable "$gcov" \
     --filter "$source/(console|meanboard|crestgrid|helixmate|admitlist)/" \
     --exclude '.*_windows\.cpp' "${other[@]}" \
-    --exclude-throw-branches --exclude-unreachable-branches "$@"
+    --exclude-throw-branches --exclude-unreachable-branches "$@" "$build"
 }
 report --txt --sort-percentage
 report --txt --branches --sort-percentage

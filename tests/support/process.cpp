@@ -177,6 +177,15 @@ std::optional<int> finish(pid_t child, std::chrono::milliseconds limit) {
   return status;
 }
 
+void write_counts_elsewhere() {
+#ifdef CONSOLE_COVERAGE_ELSEWHERE
+  // The build's own folders, left out of the path, so that the folder of counts has the
+  // build's layout.
+  setenv("GCOV_PREFIX", CONSOLE_COVERAGE_ELSEWHERE, 1);
+  setenv("GCOV_PREFIX_STRIP", CONSOLE_COVERAGE_STRIP, 1);
+#endif
+}
+
 char state_of(pid_t process) {
   std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
   std::string line;

@@ -99,6 +99,10 @@ pid_t spawn_prepared(std::string_view program, const std::function<void()>& prep
 // states; none judges by the time a program takes.
 constexpr std::chrono::milliseconds patience = std::chrono::minutes(5);
 
+// In a child about to run as another user, in a build made to count what it runs: the counts
+// go to a folder that user may write, from which the coverage report takes them.
+void write_counts_elsewhere();
+
 // The status of the child once it has ended, or nothing if it is still running after `limit`.
 std::optional<int> wait_for(pid_t child, std::chrono::milliseconds limit = patience);
 
