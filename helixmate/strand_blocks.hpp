@@ -179,13 +179,12 @@ Mated walk(std::string_view lines, std::int64_t most, char* out) {
   for (; at + block + read_past <= lines.size(); at += block) {
     if (!answers.step(lines.data() + at, at)) return answers.result();
   }
-  if (at < lines.size()) {
-    static_assert(block + read_past <= Tail::most + 1);
-    Tail tail;
-    const char* const held = tail.hold(lines.data() + at, lines.size() - at);
-    for (std::size_t from = 0; at + from < lines.size(); from += block) {
-      if (!answers.step(held + from, at + from)) break;
-    }
+  // Always some: the blocks above leave more than read_past bytes.
+  static_assert(block + read_past <= Tail::most + 1);
+  Tail tail;
+  const char* const held = tail.hold(lines.data() + at, lines.size() - at);
+  for (std::size_t from = 0; at + from < lines.size(); from += block) {
+    if (!answers.step(held + from, at + from)) break;
   }
   return answers.result();
 }

@@ -36,15 +36,15 @@ void read_sequence(KeyInput& input, int introducer) {
     (void)input.next(key_follow_ms);
     return;
   }
-  // Whether the parameters so far are those of a paste's start mark.
-  std::string_view paste_rest = introducer == '[' ? paste_start.substr(2) : std::string_view();
+  // Whether the parameters so far are those of a paste's start mark, ESC [ 2 0 0 ~.
+  constexpr std::string_view paste_parameters = paste_start.substr(2, 3);
   bool paste = introducer == '[';
-  while (next >= 0x20 && next <= 0x3f) {
-    paste = paste && !paste_rest.empty() && next == paste_rest.front();
-    if (!paste_rest.empty()) paste_rest.remove_prefix(1);
-    next = input.next(key_follow_ms);
+  std::size_t parameters = 0;
+  for (; next >= 0x20 && next <= 0x3f; next = input.next(key_follow_ms)) {
+    paste = paste && parameters < paste_parameters.size() && next == paste_parameters[parameters];
+    ++parameters;
   }
-  if (paste && paste_rest == "~" && next == '~') read_paste(input);
+  if (paste && parameters == paste_parameters.size() && next == '~') read_paste(input);
 }
 
 }  // namespace

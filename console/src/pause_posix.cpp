@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -132,7 +133,7 @@ void set_default_action(int signal_number, struct sigaction* before = nullptr) {
   by_default.sa_handler = SIG_DFL;
   if (::sigaction(signal_number, &by_default, before) == 0) return;
   for (std::size_t i = 0; i < library_signals.size(); ++i) {
-    if (library_signals[i] == signal_number && library_handled[i]) {
+    if (library_signals[i] == signal_number) {
       (void)kernel_action(signal_number, &library_before[i], nullptr);
     }
   }
@@ -183,7 +184,8 @@ extern "C" void on_stop(int) {
   // Continued, on_continue runs once this returns. A program whose process group has no
   // shell to continue it is not stopped at all: it goes on waiting at once.
   sigset_t pending;
-  if (::sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 0) {
+  (void)::sigpending(&pending);
+  if (sigismember(&pending, SIGCONT) == 0) {
     (void)show_prompt("\r");
   }
   errno = error;
@@ -267,7 +269,7 @@ class Handlers {
   static constexpr std::size_t most = 128;
 
   void add(int signal_number, void (*handle)(int)) {
-    if (count_ == most) return;
+    assert(count_ < most);  // a system has at most 64 signals
     handlers_[count_++] = {signal_number, handle};
     sigaddset(&signals_, signal_number);
   }

@@ -51,7 +51,7 @@ std::string InputFile::read_failure(int error) const {
 }
 
 void InputFile::give_back(std::size_t size) {
-  if (size != 0 && fd_ >= 0) system::seek_back(fd_, size);
+  if (size != 0) system::seek_back(fd_, size);
 }
 
 int StandardOutput::write_all(const char* data, std::size_t size) {
@@ -59,14 +59,13 @@ int StandardOutput::write_all(const char* data, std::size_t size) {
   written_ = true;
   inside_line_ = data[size - 1] != '\n';
   const int error = write_all_to(1, {data, size});
-  failed_ = failed_ || error != 0;
+  if (error != 0) failed_ = true;
   return error;
 }
 
 int StandardOutput::close() {
   on_input_terminal_ = system::same_terminal(1, 0);
   to_pipe_ = system::is_pipe(1);
-  closed_ = true;
   const int error = system::close(1) == 0 ? 0 : errno;
   // A failed write was reported already; a closed output that nothing was written to is
   // no failure; an interrupted close has closed all the same.
@@ -75,11 +74,11 @@ int StandardOutput::close() {
 }
 
 bool StandardOutput::left_inside_line_on_input_terminal() const {
-  return inside_line_ && (closed_ ? on_input_terminal_ : system::same_terminal(1, 0));
+  return inside_line_ && on_input_terminal_;
 }
 
 bool StandardOutput::to_pipe() const {
-  return closed_ ? to_pipe_ : system::is_pipe(1);
+  return to_pipe_;
 }
 
 void write_error(std::string_view text) {

@@ -47,21 +47,21 @@ class StandardOutput final : public Sink {
   int write_all(const char* data, std::size_t size) override;
   int close() override;
 
-  // Whether the output went to the terminal that standard input comes from and was left
-  // inside a line there: a prompt on that terminal then starts on a line of its own.
+  // Once closed: whether the output went to the terminal that standard input comes from and
+  // was left inside a line there, so that a prompt on that terminal starts on a line of its
+  // own.
   bool left_inside_line_on_input_terminal() const;
 
-  // Whether the output goes to a pipe (or a socket), whose reader, a pager say, may be using
-  // the terminal itself.
+  // Once closed: whether the output went to a pipe (or a socket), whose reader, a pager say,
+  // may be using the terminal itself.
   bool to_pipe() const;
 
  private:
   bool written_ = false;
   bool inside_line_ = false;
   bool failed_ = false;
-  bool closed_ = false;
-  bool on_input_terminal_ = false;  // known once closed
-  bool to_pipe_ = false;            // known once closed
+  bool on_input_terminal_ = false;
+  bool to_pipe_ = false;
 };
 
 // Writes all of `text` to the descriptor, going on after interruptions and waiting while a

@@ -1,6 +1,7 @@
 #include "utf16.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace console {
@@ -45,6 +46,7 @@ Utf16Source::Utf16Source(Source& raw, bool big_endian, std::string_view read)
 }
 
 Source::Result Utf16Source::read_some(char* data, std::size_t size) {
+  assert(size >= 4);  // room for a character's UTF-8
   for (;;) {
     char* const end = decode(data, data + size);
     if (end != data || !problem_.empty()) return {static_cast<std::size_t>(end - data), 0};

@@ -17,6 +17,7 @@ class Utf16Source final : public Source {
   // `read` is what was read of `raw` past the byte-order mark already.
   Utf16Source(Source& raw, bool big_endian, std::string_view read);
 
+  // With room for a character's UTF-8, four bytes, at least.
   Result read_some(char* data, std::size_t size) override;
 
   // What cannot be decoded, once all before it was handed out; empty while all could be.

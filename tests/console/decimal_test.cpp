@@ -100,7 +100,18 @@ TEST(Decimal, DroppedDigitsDecideAHalfway) {
   const std::string halfway = "16777217." + std::string(Decimal::kept_digits, '0');
   EXPECT_EQ(converted(halfway), 16777216.0f);
   EXPECT_EQ(converted(halfway + "1"), 16777218.0f);
+  EXPECT_EQ(converted(halfway + "01"), 16777218.0f);
+  EXPECT_EQ(converted(halfway + "10"), 16777218.0f);
   EXPECT_EQ(converted("-" + halfway + "1"), -16777218.0f);
+  // Dropped from the whole part, they count the same, beside the scale they add: 16777217,
+  // then zeros up to the digits kept, then `after`, scaled back by the exponent.
+  const auto in_whole = [](const std::string& after) {
+    const std::string digits = "16777217" + std::string(Decimal::kept_digits - 8, '0') + after;
+    return digits + "e-" + std::to_string(digits.size() - 8);
+  };
+  EXPECT_EQ(converted(in_whole("0")), 16777216.0f);
+  EXPECT_EQ(converted(in_whole("01")), 16777218.0f);
+  EXPECT_EQ(converted(in_whole("10")), 16777218.0f);
 }
 
 }  // namespace

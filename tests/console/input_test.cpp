@@ -288,6 +288,14 @@ TEST(Console, TheLayersLongestLineFillsTheLookAhead) {
             "line 1: expected a line of at most 1022 characters, found a longer one");
 }
 
+// Once the input has ended, what is left is on the line the reader is at.
+TEST(Console, TheLineOfWhatIsLeftAtTheEnd) {
+  Reader r("x\nAB", 4096);
+  EXPECT_EQ(r.in.line(longest), "x");
+  EXPECT_EQ(r.in.buffered_lines(), "");
+  EXPECT_EQ(r.in.line_number(), 2);
+}
+
 TEST(Console, EmptyInputHasNoLine) {
   Reader r("");
   EXPECT_EQ(refusal([&] { (void)r.in.line(longest); }),

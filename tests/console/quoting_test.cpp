@@ -63,7 +63,45 @@ INSTANTIATE_TEST_SUITE_P(
         QuotingCase{"a_comment_sign_later", "x#", "x#", "'x#'"},
         QuotingCase{"a_home_sign_first", "~x", "'~x'", "'~x'"},
         QuotingCase{"a_brace_alone", "{", "'{'", "'{'"},
-        QuotingCase{"a_brace_among_others", "a{", "a{", "'a{'"}),
+        QuotingCase{"a_brace_among_others", "a{", "a{", "'a{'"},
+        QuotingCase{"a_closing_brace_alone", "}", "'}'", "'}'"},
+        QuotingCase{"a_comment_sign_after_a_space", "x y#z", "'x y#z'", "'x y#z'"},
+        QuotingCase{"a_brace_after_a_space", "a b{", "'a b{'", "'a b{'"},
+        QuotingCase{"a_single_quote_and_a_line_end", "it's\n", "'it'\\''s'$'\\n'", "'it\\'s\\n'"},
+        // Not UTF-8: a character written longer than it needs, one beyond Unicode.
+        QuotingCase{"an_overlong_form", "\xe0\x80\xaf", "''$'\\340\\200\\257'",
+                    "'\\340\\200\\257'"},
+        QuotingCase{"beyond_unicode", "\xf4\x90\x80\x80", "''$'\\364\\220\\200\\200'",
+                    "'\\364\\220\\200\\200'"},
+        QuotingCase{"a_paragraph_separator", "\xe2\x80\xa9", "''$'\\342\\200\\251'",
+                    "'\\342\\200\\251'"}),
     CaseName{});
+
+// Each printable character of ASCII between two letters: bare where a shell takes it as it
+// is, in double quotes where it is a single quote, else in single quotes.
+TEST(Console, EveryAsciiCharacterInANameIsQuotedAsAShellNeeds) {
+  const std::string bare = "%+,-./@]_#~{}";
+  for (char c = ' '; c <= '~'; ++c) {
+    const std::string name = std::string("a") + c + "b";
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    const std::string expected = letter || bare.find(c) != std::string::npos ? name
+                                 : c == '\''                                 ? "\"a'b\""
+                                 : c == '\\'                                 ? "'a\\b'"
+                                                                             : "'" + name + "'";
+    EXPECT_EQ(console::quoted_name(name), expected) << name;
+  }
+}
+
+// A word cut short keeps whole characters: one its cut split is left to the "...", whatever
+// its length; bytes that start no character stay, escaped.
+TEST(Console, AWordCutShortKeepsWholeCharacters) {
+  EXPECT_EQ(console::quoted_word("ab\xc3", true), "\"ab...\"");
+  EXPECT_EQ(console::quoted_word("ab\xe2\x82", true), "\"ab...\"");
+  EXPECT_EQ(console::quoted_word("ab\xf0\x9f\x99", true), "\"ab...\"");
+  EXPECT_EQ(console::quoted_word("ab\xc3\xa9", true), "\"ab\xc3\xa9...\"");
+  EXPECT_EQ(console::quoted_word("ab\xc0", true), "\"ab\\xc0...\"");
+  EXPECT_EQ(console::quoted_word("\x80", true), "\"\\x80...\"");
+  EXPECT_EQ(console::quoted_word("ab\xc3", false), "\"ab\\xc3\"");
+}
 
 }  // namespace

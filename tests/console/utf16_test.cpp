@@ -129,4 +129,20 @@ TEST(Console, Utf16ThatFailsPartWayIsReadUpToTheFailure) {
             "line 0: read error: " + std::string(std::strerror(EIO)));
 }
 
+// Asked for little, the decoder hands out the whole characters that fit, one at a time where
+// only one does, and says what it could not decode once all before it was handed out.
+TEST(Console, Utf16HandsOutTheWholeCharactersThatFit) {
+  testing_support::TextSource raw(utf16le(U"a\u00e9\U0001F642").substr(2) + "z", 4096);
+  console::Utf16Source source(raw, false, "");
+  std::string got;
+  for (char room[4];;) {
+    const console::Source::Result read = source.read_some(room, sizeof room);
+    ASSERT_EQ(read.error, 0);
+    if (read.size == 0) break;
+    got.append(room, read.size);
+  }
+  EXPECT_EQ(got, "a\xc3\xa9\xf0\x9f\x99\x82");
+  EXPECT_EQ(source.problem(), "an odd byte at its end");
+}
+
 }  // namespace

@@ -3,22 +3,14 @@
 // helixmate-stream on every path of its kernel this processor takes.
 
 #include <fcntl.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -128,6 +120,23 @@ TEST(Descriptors, AWriteErrorIsReportedBesideARefusal) {
             "one\nhelixmate-stream: write error: No space left on device\n");
 }
 
+// A write that fails while the program still reads, as helixmate-stream writes its answers
+// before it waits for more lines: reported once, and the run ends.
+TEST(Descriptors, AWriteErrorWhileReadingIsReportedOnce) {
+  int to_program[2];
+  ASSERT_EQ(pipe(to_program), 0);
+  TempFile err;
+  const int full = open("/dev/full", O_WRONLY);
+  const pid_t child = spawn("helixmate-stream", to_program[0], full, err.fd());
+  close(full);
+  close(to_program[0]);
+  const std::string first = "3\nAC\n";
+  ASSERT_EQ(write(to_program[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  EXPECT_EQ(finish(child), 1);
+  close(to_program[1]);
+  EXPECT_EQ(read_all(err.fd()), "helixmate-stream: write error: No space left on device\n");
+}
+
 // Strands whose answers fill several pipe buffers.
 std::string many_strands() {
   std::string input = "4000\n";
@@ -180,41 +189,11 @@ TEST_P(NonBlockingTest, PipesGiveTheSameResultAsBlockingOnes) {
   EXPECT_EQ(out, expected.out);
 }
 
-// A filter that makes every wait on descriptors (poll and ppoll) fail as invalid, as the
-// system fails it when it cannot wait; every other call goes through. None for a processor
-// this test does not know.
-std::optional<std::vector<sock_filter>> waits_refused() {
-#if defined(__x86_64__)
-  constexpr std::uint32_t native = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-  constexpr std::uint32_t native = AUDIT_ARCH_AARCH64;
-#elif defined(__s390x__)
-  constexpr std::uint32_t native = AUDIT_ARCH_S390X;
-#else
-  return std::nullopt;
-#endif
-  const auto refused = static_cast<std::uint32_t>(SECCOMP_RET_ERRNO | EINVAL);
-  std::vector<sock_filter> filter = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, native, 1, 0),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-#ifdef __NR_poll
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_poll, 2, 0),
-#endif
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ppoll, 1, 0),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-      BPF_STMT(BPF_RET | BPF_K, refused)};
-  return filter;
-}
-
 // A non-blocking input the system cannot wait on (here, every wait is refused) is refused at
 // once as the read error it gave; the program does not spin on it.
 TEST(Descriptors, ANonBlockingInputThatCannotBeWaitedOnIsARefusal) {
   if (!std::string_view(LAUNCHER).empty()) GTEST_SKIP() << "the emulator waits itself";
-  std::optional<std::vector<sock_filter>> filter = waits_refused();
-  if (!filter) GTEST_SKIP() << "no filter for this processor";
-  sock_fprog program{static_cast<unsigned short>(filter->size()), filter->data()};
+  if (!testing_support::can_refuse_waits()) GTEST_SKIP() << "no filter for this processor";
   int to_program[2];
   ASSERT_EQ(pipe(to_program), 0);
   fcntl(to_program[0], F_SETFL, O_NONBLOCK);
@@ -225,8 +204,7 @@ TEST(Descriptors, ANonBlockingInputThatCannotBeWaitedOnIsARefusal) {
     dup2(err.fd(), 2);
     close(to_program[0]);
     close(to_program[1]);
-    prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
-    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) _exit(126);
+    if (!testing_support::refuse_waits()) _exit(126);
   });
   close(to_program[0]);
   // No input ever comes: the program must end by itself, neither waiting nor spinning.

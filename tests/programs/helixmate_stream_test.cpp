@@ -149,8 +149,9 @@ TEST_P(HiddenFeatureTest, TurnsOffThePathsThatNeedIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     HelixmateStream, HiddenFeatureTest,
-    testing::Values(HiddenFeature{"AVX512BW", {"avx512"}}, HiddenFeature{"AVX2", {"avx2"}},
-                    HiddenFeature{"BMI1", {"avx512", "avx2"}}, HiddenFeature{"SSSE3", {"ssse3"}},
+    testing::Values(HiddenFeature{"AVX512F", {"avx512"}}, HiddenFeature{"AVX512BW", {"avx512"}},
+                    HiddenFeature{"AVX2", {"avx2"}}, HiddenFeature{"BMI1", {"avx512", "avx2"}},
+                    HiddenFeature{"SSSE3", {"ssse3"}},
                     HiddenFeature{"POPCNT", {"avx512", "avx2", "ssse3"}}),
     [](const testing::TestParamInfo<HiddenFeature>& p) { return std::string(p.param.name); });
 

@@ -175,19 +175,20 @@ class EndedAfterwards {
   pid_t child_;
 };
 
-// Whether the program comes to rest, asleep, stopped or ended, as each of its runs does
-// between the keys and signals a test gives it.
-bool comes_to_rest(pid_t child) {
+// Whether the program comes to rest, as each of its runs does between the keys and signals a
+// test gives it: stopped, ended, or asleep with nothing typed left for it to read.
+bool comes_to_rest(pid_t child, const Terminal& terminal) {
   return comes_to([&] {
     const char state = state_of(child);
-    return state == 'S' || state == 'T' || state == 'Z' || state == '?';
+    return state == 'T' || state == 'Z' || state == '?' ||
+           (state == 'S' && !terminal.typed_unread());
   });
 }
 
 // Whether the program, once it has shown its prompt, comes to wait for a key: it comes to
 // rest, and what it rests in is the wait for a key.
 bool comes_to_wait_for_a_key(pid_t child, const Terminal& terminal) {
-  return comes_to_rest(child) && waits_for_a_key(child, terminal);
+  return comes_to_rest(child, terminal) && waits_for_a_key(child, terminal);
 }
 
 // The program's status once it has ended without waiting for a key; nothing if it waits for
@@ -209,8 +210,8 @@ bool comes_to_a_stop(pid_t process) {
 }
 
 // Whether the program, continued, comes to sleep rather than to a stop.
-bool comes_to_sleep(pid_t process) {
-  return comes_to_rest(process) && state_of(process) == 'S';
+bool comes_to_sleep(pid_t process, const Terminal& terminal) {
+  return comes_to_rest(process, terminal) && state_of(process) == 'S';
 }
 
 const std::string board =
@@ -239,9 +240,9 @@ struct PauseCase {
   bool controlling = false;
 };
 
-// Whether the pause asks the terminal of that kind for bracketed paste.
+// Whether the pause asks the terminal of that kind for bracketed paste; "-" is no TERM at all.
 bool asks_for_paste(const PauseCase& c) {
-  return !c.term.empty() && c.term != "dumb";
+  return !c.term.empty() && c.term != "dumb" && c.term != "-";
 }
 
 // What the screen shows from the last prompt on: the prompt, then only what closes the pause.
@@ -262,7 +263,8 @@ class PauseOnTerminalTest : public testing::TestWithParam<PauseCase> {
 // Starts the program of the case on the terminal.
 pid_t start(const PauseCase& c, const Terminal& terminal, int out, int err) {
   if (c.output_device != nullptr) out = open(c.output_device, O_WRONLY | O_CLOEXEC);
-  const std::vector<std::string> environment = {"TERM=" + c.term};
+  // TERM as the case says; no "=" in a launch's variable leaves it out.
+  const std::vector<std::string> environment = {c.term == "-" ? "TERM" : "TERM=" + c.term};
   if (c.controlling) {
     const std::string path = terminal.path();
     return testing_support::spawn_prepared(
@@ -274,7 +276,7 @@ pid_t start(const PauseCase& c, const Terminal& terminal, int out, int err) {
           dup2(c.output_on_terminal ? tty : out, 1);
           dup2(err, 2);
           close(tty);
-          setenv("TERM", c.term.c_str(), 1);
+          setenv("TERM", c.term.c_str(), 1);  // (no case both controls and has no TERM)
         },
         c.args);
   }
@@ -402,7 +404,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // A terminal that says it is dumb, or says nothing, is not asked for
                     // bracketed paste, which it would show.
                     PauseCase{.name = "a_dumb_terminal", .term = "dumb"},
-                    PauseCase{.name = "a_terminal_of_no_kind", .term = ""}),
+                    PauseCase{.name = "a_terminal_of_no_kind", .term = ""},
+                    PauseCase{.name = "a_terminal_that_says_nothing_of_its_kind", .term = "-"},
+                    // A letter's first byte alone, with no more to come: a key all the same.
+                    PauseCase{.name = "a_letter_cut_short", .key = "\xc3"}),
     CaseName{});
 
 // A key that sends several bytes is one key: what is typed right after it stays for the
@@ -431,6 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
                             paste_start + "\x1b[A\x1b[201\x1b\x1b[20" + paste_end),
                     one_key("a_long_paste", paste_start + std::string(3000, 'y') + paste_end),
                     one_key("a_key_like_the_start_of_a_paste", "\x1b[2001~"),
+                    one_key("a_key_that_starts_as_a_paste_but_ends_otherwise", "\x1b[200A"),
                     one_key("an_empty_paste", paste_start + paste_end)),
     CaseName{});
 
@@ -483,6 +489,27 @@ std::vector<PauseCase> ending_signals() {
 
 INSTANTIATE_TEST_SUITE_P(PauseEnds, PauseOnTerminalTest, testing::ValuesIn(ending_signals()),
                          CaseName{});
+
+// A terminal the system refuses to wait on is not waited on: the prompt is taken down at once,
+// the terminal as it was.
+TEST(Pause, ATerminalTheSystemCannotWaitOnIsNotWaitedOn) {
+  if (!std::string_view(LAUNCHER).empty()) GTEST_SKIP() << "the emulator waits itself";
+  if (!testing_support::can_refuse_waits()) GTEST_SKIP() << "no filter for this processor";
+  Terminal terminal;
+  TempFile out, err;
+  const termios before = terminal.modes();
+  const pid_t child = testing_support::spawn_prepared("meanboard", [&] {
+    dup2(terminal.fd(), 0);
+    dup2(out.fd(), 1);
+    dup2(err.fd(), 2);
+    setenv("TERM", "dumb", 1);
+    if (!testing_support::refuse_waits()) _exit(126);
+  });
+  terminal.type(board);
+  EXPECT_EQ(finish(child), 0);
+  EXPECT_EQ(from_last_prompt(terminal.screen_now()), prompt + "\r\n");
+  EXPECT_TRUE(same_modes(before, terminal.modes()));
+}
 
 // Signals 32 and 33 the program was started with ignored, as posix_spawn starts every
 // program, stay ignored during the pause: a key ends it as before.
@@ -830,12 +857,12 @@ TEST(Pause, ContinuedInTheBackgroundUnstoppableItLeavesTheTerminalAlone) {
   ASSERT_EQ(tcsetattr(terminal.fd(), TCSANOW, &shell_modes), 0);
   const std::string shown = terminal.screen_now();
   kill(shell.job(), SIGCONT);
-  EXPECT_TRUE(comes_to_sleep(shell.job())) << "stopped from behind";
+  EXPECT_TRUE(comes_to_sleep(shell.job(), terminal)) << "stopped from behind";
   // Stopped and continued again from behind, it still keeps off the terminal.
   kill(shell.job(), SIGTSTP);
   EXPECT_TRUE(comes_to_a_stop(shell.job()));
   kill(shell.job(), SIGCONT);
-  EXPECT_TRUE(comes_to_sleep(shell.job())) << "stopped from behind";
+  EXPECT_TRUE(comes_to_sleep(shell.job(), terminal)) << "stopped from behind";
   terminal.type("ls\n");
   EXPECT_EQ(shell.end(), 0);
   EXPECT_TRUE(same_modes(shell_modes, terminal.modes()));
@@ -845,21 +872,27 @@ TEST(Pause, ContinuedInTheBackgroundUnstoppableItLeavesTheTerminalAlone) {
 
 // The terminal goes away during the pause: its window closed, or hung up. Reads then find
 // its end, and the pause ends with the run's own status.
+// So it does in the middle of a paste.
 TEST(Pause, EndsWhenTheTerminalGoesAway) {
   for (const bool hung_up : {false, true}) {
-    SCOPED_TRACE(hung_up ? "hung up" : "window closed");
-    Terminal terminal;
-    TempFile out, err;
-    const pid_t child = spawn("meanboard", terminal.fd(), out.fd(), err.fd());
-    terminal.type(board);
-    ASSERT_NE(terminal.screen_until(prompt).find(prompt), std::string::npos);
-    ASSERT_TRUE(comes_to_wait_for_a_key(child, terminal));
-    if (hung_up) {
-      if (ioctl(terminal.fd(), TIOCVHANGUP) != 0) GTEST_SKIP() << "cannot hang up a terminal";
-    } else {
-      terminal.close_window();
+    for (const std::string& typed : {std::string(), paste_start + "abc"}) {
+      SCOPED_TRACE(std::string(hung_up ? "hung up" : "window closed") +
+                   (typed.empty() ? "" : " in a paste"));
+      Terminal terminal;
+      TempFile out, err;
+      const pid_t child = spawn("meanboard", terminal.fd(), out.fd(), err.fd());
+      terminal.type(board);
+      ASSERT_NE(terminal.screen_until(prompt).find(prompt), std::string::npos);
+      ASSERT_TRUE(comes_to_wait_for_a_key(child, terminal));
+      terminal.type(typed);
+      ASSERT_TRUE(comes_to_wait_for_a_key(child, terminal));
+      if (hung_up) {
+        if (ioctl(terminal.fd(), TIOCVHANGUP) != 0) GTEST_SKIP() << "cannot hang up a terminal";
+      } else {
+        terminal.close_window();
+      }
+      EXPECT_EQ(finish(child), 0);
     }
-    EXPECT_EQ(finish(child), 0);
   }
 }
 

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, GivenAnotherWayTest,
 // Standard streams that cannot be read or written are reported like bad input.
 struct StreamCase {
   const char* name;
-  const char* input;   // a path opened as standard input
+  const char* input;   // a path opened as standard input; null, closed
   const char* output;  // a path opened as standard output
   const char* err;
   friend void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
@@ -114,9 +114,9 @@ class StreamErrorTest : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(StreamErrorTest, IsReportedWithStatusOne) {
   const StreamCase& c = GetParam();
-  const int in = open(c.input, O_RDONLY);
+  const int in = c.input != nullptr ? open(c.input, O_RDONLY) : -1;  // null: closed
   const int out = open(c.output, O_WRONLY);
-  ASSERT_TRUE(in >= 0 && out >= 0);
+  ASSERT_TRUE((in >= 0 || c.input == nullptr) && out >= 0);
   testing_support::TempFile err;
   const pid_t child = testing_support::spawn("meanboard", in, out, err.fd(), {.args = c.args});
   EXPECT_EQ(testing_support::finish(child), 1);
@@ -129,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
     Meanboard, StreamErrorTest,
     testing::Values(StreamCase{"input_is_a_directory", "/", "/dev/null",
                                "meanboard: read error: Is a directory\n"},
+                    StreamCase{"input_is_closed", nullptr, "/dev/null",
+                               "meanboard: read error: Bad file descriptor\n"},
                     StreamCase{"output_device_is_full", EXAMPLE_DIR "/meanboard.txt", "/dev/full",
                                "meanboard: write error: No space left on device\n"},
                     // The answer to --help or --version is output like any result.

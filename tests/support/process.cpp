@@ -1,12 +1,21 @@
 #include "process.hpp"
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,7 +104,11 @@ std::vector<char*> argv_of(const std::vector<std::string>& words) {
 pid_t spawn(std::string_view program, int in, int out, int err, const Launch& launch) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in, 0);
+  if (in < 0) {
+    posix_spawn_file_actions_addclose(&actions, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+  }
   if (out < 0) {
     posix_spawn_file_actions_addclose(&actions, 1);
   } else {
@@ -119,12 +132,15 @@ pid_t spawn(std::string_view program, int in, int out, int err, const Launch& la
   std::vector<char*> argv = argv_of(words);
   // The launch's variables, then the test's own but those it sets: an emulator takes the last
   // of two, the C library the first.
-  std::vector<std::string> environment(launch.environment);
+  std::vector<std::string> environment;
+  std::copy_if(launch.environment.begin(), launch.environment.end(),
+               std::back_inserter(environment),
+               [](const std::string& variable) { return variable.find('=') != std::string::npos; });
   for (char** variable = environ; *variable != nullptr; ++variable) {
     const std::string_view name(*variable, std::strcspn(*variable, "="));
     const bool set = std::any_of(
         launch.environment.begin(), launch.environment.end(), [&](const std::string& ours) {
-          return ours.size() > name.size() && ours.starts_with(name) && ours[name.size()] == '=';
+          return ours.starts_with(name) && (ours.size() == name.size() || ours[name.size()] == '=');
         });
     if (!set) environment.emplace_back(*variable);
   }
@@ -175,6 +191,47 @@ std::optional<int> finish(pid_t child, std::chrono::milliseconds limit) {
     waitpid(child, nullptr, 0);
   }
   return status;
+}
+
+namespace {
+
+// A filter of system calls that refuses poll and ppoll.
+#if defined(__x86_64__)
+constexpr std::uint32_t native_calls = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t native_calls = AUDIT_ARCH_AARCH64;
+#elif defined(__s390x__)
+constexpr std::uint32_t native_calls = AUDIT_ARCH_S390X;
+#else
+constexpr std::uint32_t native_calls = 0;
+#endif
+
+constexpr auto waits_refused = std::to_array<sock_filter>({
+    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, native_calls, 1, 0),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#ifdef __NR_poll
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_poll, 2, 0),
+#else
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ppoll, 2, 0),  // (no poll on this processor)
+#endif
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ppoll, 1, 0),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+});
+
+}  // namespace
+
+bool can_refuse_waits() {
+  return native_calls != 0;
+}
+
+bool refuse_waits() {
+  sock_fprog program{static_cast<unsigned short>(waits_refused.size()),
+                     const_cast<sock_filter*>(waits_refused.data())};  // NOLINT
+  return can_refuse_waits() && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 void write_counts_elsewhere() {

@@ -56,7 +56,7 @@ struct Launch {
   std::vector<std::string> args{};         // after the program's name
   bool own_process_group = false;          // as a shell starts a job, so that it can be stopped
   bool new_session = false;                // with no shell at all, as a daemon starts it
-  std::vector<std::string> environment{};  // NAME=VALUE, beside the test's own
+  std::vector<std::string> environment{};  // NAME=VALUE beside the test's own; NAME: left out
 };
 
 // What a finished run left behind.
@@ -84,7 +84,7 @@ std::optional<Writes> run_program_writes(std::string_view program, std::string_v
 std::vector<char*> argv_of(const std::vector<std::string>& words);
 
 // Starts the program on the given descriptors for standard input, output and error; an
-// output below 0 starts it with standard output closed.
+// input or output below 0 starts it with that stream closed.
 pid_t spawn(std::string_view program, int in, int out, int err, const Launch& launch = {});
 
 // Starts the program with `args` in a child that first runs `prepare`, after fork and before
@@ -102,6 +102,13 @@ constexpr std::chrono::milliseconds patience = std::chrono::minutes(5);
 // In a child about to run as another user, in a build made to count what it runs: the counts
 // go to a folder that user may write, from which the coverage report takes them.
 void write_counts_elsewhere();
+
+// Whether refuse_waits() knows this processor.
+bool can_refuse_waits();
+
+// In a child: from now on, every wait on descriptors (poll, ppoll) fails as invalid, as the
+// system fails one it cannot make; every other call goes through. False where it cannot.
+bool refuse_waits();
 
 // The status of the child once it has ended, or nothing if it is still running after `limit`.
 std::optional<int> wait_for(pid_t child, std::chrono::milliseconds limit = patience);
