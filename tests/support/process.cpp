@@ -195,15 +195,14 @@ std::optional<int> finish(pid_t child, std::chrono::milliseconds limit) {
 
 namespace {
 
+#if defined(__x86_64__) || defined(__aarch64__) || defined(__s390x__)
 // A filter of system calls that refuses poll and ppoll.
 #if defined(__x86_64__)
 constexpr std::uint32_t native_calls = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
 constexpr std::uint32_t native_calls = AUDIT_ARCH_AARCH64;
-#elif defined(__s390x__)
-constexpr std::uint32_t native_calls = AUDIT_ARCH_S390X;
 #else
-constexpr std::uint32_t native_calls = 0;
+constexpr std::uint32_t native_calls = AUDIT_ARCH_S390X;
 #endif
 
 constexpr auto waits_refused = std::to_array<sock_filter>({
@@ -224,15 +223,27 @@ constexpr auto waits_refused = std::to_array<sock_filter>({
 }  // namespace
 
 bool can_refuse_waits() {
-  return native_calls != 0;
+  return true;
 }
 
 bool refuse_waits() {
   sock_fprog program{static_cast<unsigned short>(waits_refused.size()),
                      const_cast<sock_filter*>(waits_refused.data())};  // NOLINT
-  return can_refuse_waits() && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
+#else
+}  // namespace
+
+// Processors whose calls the filter doesn't know.
+bool can_refuse_waits() {
+  return false;
+}
+
+bool refuse_waits() {
+  return false;
+}
+#endif
 
 void write_counts_elsewhere() {
 #ifdef CONSOLE_COVERAGE_ELSEWHERE
