@@ -219,6 +219,70 @@ INSTANTIATE_TEST_SUITE_P(
                                          }()})),
     PathCaseName{});
 
+// Blocks that drop a few bytes among kept ones, as a path sees them: lines laid out so that
+// each 64-byte block of the span is one kind of block.
+struct DroppedByte {
+  const char* name;
+  friend void PrintTo(const DroppedByte& d, std::ostream* os) { *os << d.name; }
+  char byte;  // what is dropped: never a base letter or a line feed
+};
+
+class StrandLinesDroppedTest : public PathTest<DroppedByte> {};
+
+// One block that drops the byte at each of its 64 places, then another at each pair of
+// places a block apart; then runs of 1 to 12 blocks of one kind, switching back and forth
+// among all kept, one dropped, two, few kept and many dropped, so that a path which picks
+// its way by the blocks before meets every change of course. A line ends at the last byte of
+// every third block. At each offset in memory, blocks aligned.
+TEST_P(StrandLinesDroppedTest, AnswersBlocksThatDropAFewBytes) {
+  const char dropped = the_case().byte;
+  std::mt19937 random(64);
+  std::string lines;
+  std::size_t blocks = 0;
+  const auto add_block = [&](auto drops) {
+    std::string bytes(64, 'A');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      bytes[i] = "ACGT"[random() % 4];
+      if (drops(i)) bytes[i] = dropped;
+    }
+    if (++blocks % 3 == 0) bytes.back() = '\n';
+    lines += bytes;
+  };
+  for (std::size_t place = 0; place < 64; ++place) {
+    add_block([&](std::size_t i) { return i == place; });
+    add_block([&](std::size_t i) { return i == place || i == (place * 7 + 3) % 64; });
+  }
+  for (int run = 0; run < 400; ++run) {
+    const auto kind = random() % 5;
+    const std::size_t first = random() % 64;
+    const std::size_t second = random() % 64;
+    for (auto length = 1 + random() % 12; length > 0; --length) {
+      add_block([&](std::size_t i) {
+        switch (kind) {
+          case 0: return false;
+          case 1: return i == first;
+          case 2: return i == first || i == second;
+          case 3: return i != first && i != second;
+          default: return i % 3 == first % 3;
+        }
+      });
+    }
+  }
+  lines += '\n';
+  const Answer expected = model(lines, 1 << 20);
+  ASSERT_EQ(expected.taken, lines.size());
+  for (std::size_t shift = 0; shift < 64; ++shift)
+    expect_same(mated(path(), lines, 1 << 20, {shift, 0}), expected, where(path(), {shift, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernel, StrandLinesDroppedTest,
+                         testing::Combine(testing::ValuesIn(every_path),
+                                          testing::Values(DroppedByte{"uncalled", 'N'},
+                                                          DroppedByte{"soft_masked", 'g'},
+                                                          DroppedByte{"carriage_return", '\r'},
+                                                          DroppedByte{"nul", '\0'})),
+                         PathCaseName{});
+
 // Where a span's answers stop: after `most` lines, or before a line that is too long.
 struct StopCase {
   const char* name;
