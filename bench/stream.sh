@@ -28,7 +28,9 @@ paths=$("$build/bench/kernel-paths" --list)
 
 source "$root/bench/shapes.sh"
 reference="60 letters, ACGT only"
-mapfile -t measured_shapes < <(printf '%s\n' "${shapes[@]}" | grep -e "^$reference|" -e "$chosen")
+# Clean 60-letter lines first, what the others are held to, then those chosen.
+mapfile -t measured_shapes < <(printf '%s\n' "${shapes[@]}" | grep "^$reference|"
+                               printf '%s\n' "${shapes[@]}" | grep -v "^$reference|" | grep -e "$chosen")
 
 # The 100 MB file of each shape and the 1 GB one, made once: copies of 1 MB of synthetic
 # lines, or of 100 MB of the genome and the reads, whose runs are longer.
