@@ -2,8 +2,10 @@
 # bash parallel_recipe.sh GROFF PAGE PROGRAM_DIR WORK
 # The recipe helixmate-stream(1) gives for a file bigger than one core, as the page shows it,
 # run by GNU parallel on pieces of a few kilobytes rather than 100 MB: the same answers and
-# status as one run of the whole file, whether a piece ends without a line feed, holds
-# CR LF lines, or is refused part-way while later pieces are answered beside it.
+# status as one run of the whole file, whether a piece ends without a line feed or holds
+# CR LF lines. Where a piece is refused, its status, and the answers of one run up to the
+# refused line, or fewer where parallel ended pieces before it that were still running;
+# answering one piece at a time, exactly those of one run.
 set -euo pipefail
 groff=$1 page=$2 programs=$3 work=$4
 command -v parallel >/dev/null || { echo "no GNU parallel (Debian: apt-get install parallel)"; exit 77; }
@@ -30,14 +32,28 @@ with_count() { awk 'END { print NR }' "$1"; cat "$1"; }
 sed 's/$/\r/' lines >cr-lf
 awk 'NR == 3000 { printf "%0300d\n", 0; next } { print }' lines >refused
 
+answers_of() { # recipe
+  local status=0
+  bash -c "$1" 2>pieces.err || status=$?
+  echo "$status"
+}
+
 for case in lines:0 no-last-feed:0 cr-lf:0 refused:1; do
   expected=${case#*:} case=${case%:*}
   with_count "$case" >big.txt
   status=0 && helixmate-stream big.txt >one.txt 2>/dev/null || status=$?
   [ "$status" = "$expected" ] || fail "$case: one run ended with $status"
-  piece_status=0 && bash -c "$small" 2>pieces.err || piece_status=$?
+  piece_status=$(answers_of "$small")
   [ "$piece_status" = "$status" ] ||
     fail "$case: status $piece_status in pieces, $status in one run: $(cat pieces.err)"
-  cmp one.txt answers.txt || fail "$case: the answers differ from one run's"
+  if [ "$status" = 0 ]; then
+    cmp one.txt answers.txt || fail "$case: the answers differ from one run's"
+  else
+    cmp -s answers.txt <(head -c "$(wc -c <answers.txt)" one.txt) ||
+      fail "$case: the answers are not the first of one run's"
+    piece_status=$(answers_of "${small/parallel /parallel -j1 }")
+    [ "$piece_status" = "$status" ] && cmp one.txt answers.txt ||
+      fail "$case: one piece at a time, status $piece_status and other answers than one run's"
+  fi
   echo "$case: the answers and status ($status) of one run"
 done
