@@ -207,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"point_one_five", "0.15", ""}, RealCase{"largest", "3.4028235e38", ""},
         RealCase{"halfway_below_overflow", "3.40282356e38", ""},
         RealCase{"smallest_subnormal", "1e-45", ""}, RealCase{"underflows_to_zero", "1e-50", ""},
+        RealCase{"rounds_up_to_the_smallest_subnormal", "8e-46", ""},
+        RealCase{"eight_zeros_of_the_fraction_then_digits", "0.0000000015", ""},
         RealCase{"negative_underflow", "-1e-99999999999", ""},
         RealCase{"many_digits", "0." + std::string(300, '0') + "1e301", ""},
         RealCase{"long_halfway_tail", "16777217." + std::string(250, '0') + "1", ""},
