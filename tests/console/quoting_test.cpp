@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuotingCase{"letters_beyond_ascii", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9",
                     "'\xc3\xa9t\xc3\xa9'"},
         QuotingCase{"a_letter_and_a_space", "x \xc3\xa9", "'x \xc3\xa9'", "'x \xc3\xa9'"},
+        QuotingCase{"a_sign_of_the_first_two_byte_lead", "\xc2\xa9", "\xc2\xa9", "'\xc2\xa9'"},
         QuotingCase{"a_comment_sign_first", "#x", "'#x'", "'#x'"},
         QuotingCase{"a_comment_sign_later", "x#", "x#", "'x#'"},
         QuotingCase{"a_home_sign_first", "~x", "'~x'", "'~x'"},

@@ -259,11 +259,16 @@ TEST_P(StrandLinesDroppedTest, AnswersBlocksThatDropAFewBytes) {
     for (auto length = 1 + random() % 12; length > 0; --length) {
       add_block([&](std::size_t i) {
         switch (kind) {
-          case 0: return false;
-          case 1: return i == first;
-          case 2: return i == first || i == second;
-          case 3: return i != first && i != second;
-          default: return i % 3 == first % 3;
+          case 0:
+            return false;
+          case 1:
+            return i == first;
+          case 2:
+            return i == first || i == second;
+          case 3:
+            return i != first && i != second;
+          default:
+            return i % 3 == first % 3;
         }
       });
     }
