@@ -334,6 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
             StopCase{"the_last_line_ends_a_block", std::string(63, 'A') + "\nC\n", 1, 64, 1},
             StopCase{"more_wanted_than_there_are", "A\n\nC\r\n", 100, 6, 3},
             StopCase{"empty_lines_only", std::string(200, '\n'), 150, 150, 150},
+            StopCase{"nothing_at_all", "", 10, 0, 0},
             StopCase{"an_empty_cr_lf_line_whose_cr_ends_a_block",
                      std::string(62, 'A') + "\n\r\nC\n", 10, 67, 3})),
     PathCaseName{});
