@@ -101,6 +101,7 @@ TEST(Console, AWordCutShortKeepsWholeCharacters) {
   EXPECT_EQ(console::quoted_word("ab\xf0\x9f\x99", true), "\"ab...\"");
   EXPECT_EQ(console::quoted_word("ab\xc3\xa9", true), "\"ab\xc3\xa9...\"");
   EXPECT_EQ(console::quoted_word("ab\xc0", true), "\"ab\\xc0...\"");
+  EXPECT_EQ(console::quoted_word("ab\xc1", true), "\"ab\\xc1...\"");
   EXPECT_EQ(console::quoted_word("\x80", true), "\"\\x80...\"");
   EXPECT_EQ(console::quoted_word("ab\xc3", false), "\"ab\\xc3\"");
 }

@@ -82,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     Descriptors, SharedFileTest,
     testing::Values(SharedFileCase{"after_a_result", "crestgrid", "1 1\n5\nfor the next one\n",
                                    "\nfor the next one\n", 0},
+                    SharedFileCase{"one_byte_after_a_result", "crestgrid", "1 1\n5\n", "\n", 0},
                     SharedFileCase{"named_by_a_dash",
                                    "crestgrid",
                                    "1 1\n5\nfor the next one\n",
