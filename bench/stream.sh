@@ -32,13 +32,19 @@ reference="60 letters, ACGT only"
 mapfile -t measured_shapes < <(printf '%s\n' "${shapes[@]}" | grep "^$reference|"
                                printf '%s\n' "${shapes[@]}" | grep -v "^$reference|" | grep -e "$chosen")
 
+measured() { # shape
+  local each
+  for each in "${measured_shapes[@]}"; do [ "$each" != "$1" ] || return 0; done
+  return 1
+}
+
 # The 100 MB file of each shape and the 1 GB one, made once: copies of 1 MB of synthetic
 # lines, or of 100 MB of the genome and the reads, whose runs are longer.
 seed=10
 for shape in "${shapes[@]}"; do
   IFS='|' read -r name length letters <<<"$shape"
   seed=$((seed + 1))
-  printf '%s\n' "${measured_shapes[@]}" | grep -qxF "$shape" || continue
+  measured "$shape" || continue
   body=$data/strands-$length-$letters.body
   megabytes=1
   [ "$letters" != genome ] && [ "$letters" != reads ] || megabytes=100
