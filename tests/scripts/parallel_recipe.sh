@@ -3,9 +3,9 @@
 # The recipe helixmate-stream(1) gives for a file bigger than one core, as the page shows it,
 # run by GNU parallel on pieces of a few kilobytes rather than 100 MB: the same answers and
 # status as one run of the whole file, whether a piece ends without a line feed or holds
-# CR LF lines. Where a piece is refused, its status, and the answers of one run up to the
-# refused line, or fewer where parallel ended pieces before it that were still running;
-# answering one piece at a time, exactly those of one run.
+# CR LF lines. Where a piece is refused, its status; and answering one piece at a time,
+# exactly the answers of one run (with several at once, parallel ends those still running,
+# whose answers are lost, and may have written those of pieces after the refused one).
 set -euo pipefail
 groff=$1 page=$2 programs=$3 work=$4
 command -v parallel >/dev/null || { echo "no GNU parallel (Debian: apt-get install parallel)"; exit 77; }
@@ -49,8 +49,6 @@ for case in lines:0 no-last-feed:0 cr-lf:0 refused:1; do
   if [ "$status" = 0 ]; then
     cmp one.txt answers.txt || fail "$case: the answers differ from one run's"
   else
-    cmp -s answers.txt <(head -c "$(wc -c <answers.txt)" one.txt) ||
-      fail "$case: the answers are not the first of one run's"
     piece_status=$(answers_of "${small/parallel /parallel -j1 }")
     [ "$piece_status" = "$status" ] && cmp one.txt answers.txt ||
       fail "$case: one piece at a time, status $piece_status and other answers than one run's"
