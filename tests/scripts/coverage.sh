@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# coverage.sh SOURCE BUILD GCOV
+# coverage.sh SOURCE BUILD GCOV PROCESSOR native|emulated
 # What the suite ran of the production code, per file, as counted by a build made with
 # CONSOLE_COVERAGE: lines, then branches (those of exceptions and those the compiler proves
-# unreachable left out). Fails while a line of this processor's code is not run; the code of
-# other processors and of Windows is not counted. tests/uncovered.md says why each branch
+# unreachable left out). Fails while a line of this processor's code is not run, on the
+# processor itself; the code of other processors and of Windows is not counted. tests/uncovered.md says why each branch
 # the suite does not take is not taken.
 set -euo pipefail
-source=$1 build=$2 gcov=$3
+source=$1 build=$2 gcov=$3 processor=$4 run=$5
 if ! command -v gcovr >/dev/null 2>&1; then
   echo "no gcovr: coverage is not reported (Debian: apt-get install gcovr)"
   exit 77
@@ -21,8 +21,6 @@ if [ -n "$(find "$elsewhere" -name '*.gcda' 2>/dev/null | head -n 1)" ]; then
   find "$elsewhere" -name '*.gcda' -delete
 fi
 
-processor=$(sed -n 's/^CMAKE_SYSTEM_PROCESSOR:[A-Z]*=//p' "$build/CMakeCache.txt")
-[ -n "$processor" ] || processor=$(uname -m)
 case "$processor" in
   x86_64 | AMD64 | amd64) other=(--exclude '.*/strand_arm\.cpp') ;;
   aarch64 | arm64) other=(--exclude '.*/strand_x86\.cpp') ;;
@@ -36,6 +34,9 @@ report() {
 }
 report --txt --sort-percentage
 report --txt --branches --sort-percentage
+# Under an emulator the tests that need the system itself (a seccomp filter, ptrace) are
+# skipped, and what only they run is reported, not required.
+[ "$run" = native ] || exit 0
 report --fail-under-line 100 >/dev/null || {
   echo "FAIL: a line of the production code that no test runs (above)"
   exit 1
