@@ -3,8 +3,8 @@
 # "one-n" ACGT with one N per line, "lower" acgt only (a soft-masked stretch), "crlf" ACGT
 # with CR LF line ends; and two shapes of real data: "genome", a soft-masked genome's
 # sequence lines (bench/genome.awk), and "reads", the sequence lines of the FASTA and FASTQ
-# files in Debian's gatb-core-testdata (reads of 20 to 100 letters, most of them 60), which
-# `reads` installs where missing.
+# files in Debian's gatb-core-testdata (17 to 100 letters, most of them 60, a few of them
+# protein sequences), which `reads` installs where missing.
 shapes=(
   "200 letters, ACGT only|200|clean"
   "60 letters, ACGT only|60|clean"
